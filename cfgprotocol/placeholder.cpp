@@ -1,1 +1,0 @@
-// replaced as the command channel is built
