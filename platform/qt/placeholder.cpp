@@ -1,1 +1,0 @@
-// replaced as the window layer is built
