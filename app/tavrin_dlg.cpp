@@ -1,6 +1,7 @@
 #include "app/tavrin_dlg.h"
 
 #include "app/texts.h"
+#include "cfgprotocol/cfg_result.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "res/dialog_templates.h"
@@ -19,6 +20,8 @@ CTavrinDlg::CTavrinDlg(unsigned listenPort, const TavrinTiming& timing)
       m_RetryInterval(timing.retryInterval),
       m_XferTimeout(timing.xferTimeout),
       m_hIcon(LoadIcon(IDI_APP)),
+      m_Request(std::make_shared<DownloadRequest>()),
+      m_ProbeDirectory(ExecutableDirectory()),
       m_Timing(timing) {}
 
 CTavrinDlg::~CTavrinDlg() {
@@ -124,12 +127,48 @@ void CTavrinDlg::OnCommand(int controlId) {
 
 void CTavrinDlg::OnClose() { OnExit(); }
 
-// The timer ticks, the exit confirmation and the Download procedure are
-// filled in with the transfers and the command channel.
-void CTavrinDlg::OnTimer(UINT_PTR id) { CDialog::OnTimer(id); }
+// One handler for three kinds of timers, told apart by id; at most one acts.
+void CTavrinDlg::OnTimer(UINT_PTR id) {
+    if (id <= static_cast<UINT_PTR>(INT_MAX) && m_Transfers.count(static_cast<SOCKET>(id))) {
+        // A transfer's time-out: handled with the transfers.
+    } else if (id == m_DownloadTimer) {
+        if (m_Request->resultCode.load() != -1) FinishDownload();
+    } else if (id == m_AnimTimer && m_XferList.GetItemCount() > 0) {
+        AnimateSpinner();
+    }
+    CDialog::OnTimer(id);
+}
 
-void CTavrinDlg::OnExit() { EndDialog(IDOK); }
+void CTavrinDlg::AnimateSpinner() {
+    m_Images.Replace(SpinnerImage, LoadIcon(IDI_SPINNER_FIRST + m_AnimFrame));
+    m_XferList.SetImageList(&m_Images, LVSIL_SMALL);
+    m_AnimFrame = (m_AnimFrame + 1) % IDI_SPINNER_FRAMES;
+}
 
-void CTavrinDlg::OnDownload() {}
+void CTavrinDlg::OnExit() {
+    if (!m_Transfers.empty() || m_Request->resultCode.load() != 0) {
+        if (MessageBox(this, LoadText(240, m_Language), LoadText(100, m_Language), MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
+            return;
+    }
+    EndDialog(IDOK);
+}
 
-void CTavrinDlg::FinishDownload() { KillTimer(m_DownloadTimer); }
+// The worker has ended (or an early failure has already said why): report a
+// failed load once and bring back the idle look.
+void CTavrinDlg::FinishDownload() {
+    KillTimer(m_DownloadTimer);
+    const int32_t result = m_Request->resultCode.load();
+    if (result != 0) {
+        const unsigned text = result == static_cast<int32_t>(CfgResult::IniMissing)          ? 660
+                              : result == static_cast<int32_t>(CfgResult::InvalidRouterType) ? 670
+                                                                                              : 680;
+        AfxMessageBox(LoadText(text, m_Language), MB_OK | MB_ICONEXCLAMATION);
+        LogText(text, m_ErrorImage);
+    }
+    m_Request->resultCode = 0;
+    m_WarningText.ShowWindow(SW_HIDE);
+    m_WarningIcon.ShowWindow(SW_HIDE);
+    m_IntroText.ShowWindow(SW_SHOW);
+    m_DownloadButton.EnableWindow(true);
+}

@@ -4,7 +4,11 @@
 // the few fixed settings of the server.
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "cfgprotocol/cfg_timeouts.h"
+#include "download/download_request.h"
 
 #include "platform/async_socket.h"
 #include "platform/controls.h"
@@ -21,6 +25,7 @@ struct TavrinTiming {
     unsigned secondMs = 1000;    // length of one of those seconds
     unsigned downloadTickMs = 1000;
     unsigned animTickMs = 75;
+    CfgTimeouts telnet;          // the command channel's silence watchdog
 };
 
 class CTavrinDlg : public CDialog {
@@ -62,6 +67,10 @@ public:
     CListCtrl m_XferList;
     CToolTipCtrl m_ToolTip;
     HICON m_hIcon;
+    // Shared with the download worker, which may outlive the window.
+    std::shared_ptr<DownloadRequest> m_Request;
+    // Where the maker's libraries are looked for first: the executable's folder.
+    std::string m_ProbeDirectory;
 
     const TavrinTiming& Timing() const { return m_Timing; }
 
@@ -84,6 +93,11 @@ private:
     void SetUpLogList();
     void SetUpTexts();
     void SetUpToolTips();
+    void AnimateSpinner();
+    // Parts of the Download procedure (download/download_procedure.cpp).
+    void BackToIdleNow();
+    void HandOverToOlderTool();
+    void StartLoad();
 
     TavrinTiming m_Timing;
     CFont m_Font;
