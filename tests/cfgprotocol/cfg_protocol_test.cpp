@@ -17,7 +17,8 @@ using G = FakeGateway;
 using namespace std::chrono_literals;
 constexpr int IAC = 255, DONT = 254, DO = 253, WILL = 251, SB = 250, SE = 240;
 
-const CfgTimeouts kFast{400ms, 20ms, 1000ms};
+// Silence long enough that a busy machine never trips it by accident.
+const CfgTimeouts kFast{1000ms, 20ms, 1000ms};
 
 std::string IniText(const std::string& address, int port, const std::string& firmware = "fw.bin") {
     return "[RouterType]\r\nName=vund7710\r\n"
@@ -80,6 +81,7 @@ TEST_F(CfgProtocolTest, LoadSendsHomeAndTheLoadCommand) {
     EXPECT_EQ(protocol.SendLoad("127.0.0.1", "10.0.0.2", Ini(IniText("1.2.3.4.5", gateway.Port()))), CfgResult::Ok);
     EXPECT_EQ(gateway.Finish(), "admin\rs3cret\rhome\rload -u tftp://10.0.0.2/fw.bin\r");
     EXPECT_TRUE(gateway.Failures().empty());
+    EXPECT_FALSE(std::filesystem::exists(TraceFile())) << "no trace without the switch";
 }
 
 TEST_F(CfgProtocolTest, SettingsAreReadAfreshForEachProcedure) {
@@ -183,7 +185,7 @@ TEST_F(CfgProtocolTest, SilentGatewayIsDroppedAfterTheSilence) {
 
 TEST_F(CfgProtocolTest, EachBlockRestartsTheSilence) {
     std::vector<G::Step> trickle;
-    for (int i = 0; i < 6; ++i) trickle.insert(trickle.end(), {G::Send("."), G::Pause(200)}); // 1.2 s in all
+    for (int i = 0; i < 5; ++i) trickle.insert(trickle.end(), {G::Send("."), G::Pause(400)}); // 2 s in all
     G gateway(std::vector<G::Step>{G::Send("# "), G::Await("version\r")} + trickle + std::vector<G::Step>{G::Send("a_2\r\n# ")});
     const std::string ini = Ini("[RouterType]\nName=Vund7710\n[Telnet]\nIpAddress=127.0.0.1\nPort=" +
                                 std::to_string(gateway.Port()) + "\nPromptPattern=# \nEnterKey=13\n");
