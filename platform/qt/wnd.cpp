@@ -136,7 +136,11 @@ void CWnd::SetFocus() {
     if (m_impl->widget) m_impl->widget->setFocus(Qt::OtherFocusReason);
 }
 
-bool CWnd::HasFocus() const { return m_impl->widget && m_impl->widget->hasFocus(); }
+// The focus within the window: the control that keys go to once it is active.
+bool CWnd::HasFocus() const {
+    QWidget* widget = m_impl->widget;
+    return widget && widget->window()->focusWidget() == widget;
+}
 
 void CWnd::SetFont(CFont* font, bool redraw) {
     QWidget* widget = m_impl->widget;

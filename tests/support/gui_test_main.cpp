@@ -1,5 +1,6 @@
 // Main of the tests that need the window layer: a Qt application, offscreen
-// unless a display was asked for, with a private runtime directory.
+// unless a display was asked for, with a private runtime directory, styled
+// and behaving as the program's own main sets it up.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
         setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     }
     QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
