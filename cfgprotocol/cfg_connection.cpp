@@ -9,7 +9,9 @@
 CfgConnection::CfgConnection(const TraceLog& trace, const CfgTimeouts& timeouts)
     : m_trace(trace), m_timeouts(timeouts) {}
 
-CfgConnection::~CfgConnection() { End(); }
+CfgConnection::~CfgConnection() {
+    End();
+}
 
 CfgResult CfgConnection::Open(const std::string& address, int port) {
     const std::optional<sockaddr_in> peer = BuildPeerAddress(address, port);
@@ -40,7 +42,8 @@ void CfgConnection::ReceiveLoop(const std::function<void(uint8_t)>& onByte) {
         if (received <= 0) return;
         const std::span<const uint8_t> block(buffer, static_cast<size_t>(received));
         m_trace.Write("Buffer Received", block);
-        for (const uint8_t b : block) onByte(b);
+        for (const uint8_t b : block)
+            onByte(b);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "cfgprotocol/trace_log.h"
 
 class CfgConnection : public CfgLink {
-public:
+  public:
     CfgConnection(const TraceLog& trace, const CfgTimeouts& timeouts);
     ~CfgConnection() override;
     CfgConnection(const CfgConnection&) = delete;
@@ -36,7 +36,7 @@ public:
 
     static constexpr size_t kReceiveBufferSize = 512;
 
-private:
+  private:
     void Send(std::span<const uint8_t> bytes);
 
     const TraceLog& m_trace;

@@ -33,7 +33,8 @@ void CfgDialogue::Step(uint8_t b) {
     case CfgDialogueState::WaitLogin:
         if (!Matches(m_settings.loginPattern, m_loginPosition, b)) return;
         SendLine(m_settings.login, false);
-        m_state = m_settings.passwordPattern.empty() ? CfgDialogueState::WaitPrompt : CfgDialogueState::WaitPassword;
+        m_state = m_settings.passwordPattern.empty() ? CfgDialogueState::WaitPrompt
+                                                     : CfgDialogueState::WaitPassword;
         return;
     case CfgDialogueState::WaitPassword:
         if (!Matches(m_settings.passwordPattern, m_passwordPosition, b)) return;

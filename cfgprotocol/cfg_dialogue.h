@@ -11,12 +11,19 @@
 
 enum class CfgMode : int32_t { Load = 0, VersionQuery = 1 };
 
-enum class CfgDialogueState : int32_t { WaitLogin = 0, WaitPassword = 1, WaitAck = 2, WaitPrompt = 3, ReadVersion = 4 };
+enum class CfgDialogueState : int32_t {
+    WaitLogin = 0,
+    WaitPassword = 1,
+    WaitAck = 2,
+    WaitPrompt = 3,
+    ReadVersion = 4
+};
 
 class CfgDialogue {
-public:
+  public:
     // `commands` are the lines a load sends at successive prompts.
-    CfgDialogue(const CfgSettings& settings, CfgMode mode, const std::vector<std::string>& commands, CfgLink& link);
+    CfgDialogue(const CfgSettings& settings, CfgMode mode, const std::vector<std::string>& commands,
+                CfgLink& link);
 
     // One data byte from the gateway. A finished dialogue ignores what follows.
     void Step(uint8_t b);
@@ -29,7 +36,7 @@ public:
     // The longest answer to "version" that is kept.
     static constexpr size_t kAnswerLimit = 254;
 
-private:
+  private:
     void OnPrompt();
     void CollectAnswer(uint8_t b);
     void ExtractVersion();

@@ -5,7 +5,7 @@
 // What the telnet parser and the dialogue may do to their connection. The
 // connection records every block in the trace before it sends it.
 class CfgLink {
-public:
+  public:
     virtual ~CfgLink() = default;
     // One telnet reply, in one send.
     virtual void SendTelnetCommand(std::span<const uint8_t> bytes) = 0;

@@ -38,9 +38,11 @@ CfgResult CfgProtocol::SendLoad(const std::string& boxAddress, const std::string
     return RunConnection(CfgMode::Load, {"home", load}, unused);
 }
 
-CfgResult CfgProtocol::RunConnection(CfgMode mode, const std::vector<std::string>& commands, std::string& answer) {
+CfgResult CfgProtocol::RunConnection(CfgMode mode, const std::vector<std::string>& commands,
+                                     std::string& answer) {
     CfgConnection connection(m_trace, m_timeouts);
-    if (const CfgResult opened = connection.Open(m_settings.ipAddress, m_settings.port); opened != CfgResult::Ok)
+    if (const CfgResult opened = connection.Open(m_settings.ipAddress, m_settings.port);
+        opened != CfgResult::Ok)
         return opened;
     TelnetOptionParser parser(connection);
     CfgDialogue dialogue(m_settings, mode, commands, connection);

@@ -14,12 +14,13 @@
 enum class CfgMode : int32_t;
 
 class CfgProtocol {
-public:
+  public:
     explicit CfgProtocol(CfgTimeouts timeouts = {});
 
     // Logs in, sends "version" and returns in `version` what follows the first
     // "_" of the answer (emptied first, set only on Ok).
-    CfgResult QueryVersion(const std::string& boxAddress, const std::string& configPath, std::string& version);
+    CfgResult QueryVersion(const std::string& boxAddress, const std::string& configPath,
+                           std::string& version);
 
     // Logs in, sends "home" and then the command that makes the gateway fetch
     // the configured firmware from `serverAddress` over TFTP. A command that would
@@ -34,7 +35,7 @@ public:
     // The load command holds at most this many characters.
     static constexpr size_t kCommandLimit = 79;
 
-private:
+  private:
     CfgResult ReadSettings(const std::string& boxAddress, const std::string& configPath);
     CfgResult RunConnection(CfgMode mode, const std::vector<std::string>& commands, std::string& answer);
 

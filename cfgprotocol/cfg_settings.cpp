@@ -42,7 +42,8 @@ bool SameAsciiCaseBlind(const std::string& a, const std::string& b) {
 } // namespace
 
 CfgResult CheckRouterType(const std::string& configPath, CfgSettings& settings) {
-    const std::string name = GetPrivateProfileString("RouterType", "Name", "", kRouterTypeBufferSize - 1, configPath);
+    const std::string name =
+        GetPrivateProfileString("RouterType", "Name", "", kRouterTypeBufferSize - 1, configPath);
     for (int32_t index = 0; *routerTypeNames[static_cast<size_t>(index)] != '\0'; ++index) {
         if (SameAsciiCaseBlind(name, routerTypeNames[static_cast<size_t>(index)])) {
             settings.routerType = index;

@@ -9,17 +9,17 @@
 #include "cfgprotocol/cfg_result.h"
 
 struct CfgSettings {
-    int32_t routerType = -1;     // index into routerTypeNames
-    std::string ipAddress;       // dotted IPv4 address or host name
+    int32_t routerType = -1; // index into routerTypeNames
+    std::string ipAddress;   // dotted IPv4 address or host name
     int32_t port = 23;
     std::string loginPattern;    // empty: the gateway asks for no user name
     std::string passwordPattern; // empty: the gateway asks for no password
     std::string login;
     std::string password;
     std::string promptPattern;
-    std::string cmdAcknoledge;   // empty: no acknowledgement of a load command is awaited
-    int32_t exitKey = 0;         // kept with the others; no step uses it
-    int32_t enterKey = 0;        // low 8 bits appended to every line; 0 appends nothing
+    std::string cmdAcknoledge; // empty: no acknowledgement of a load command is awaited
+    int32_t exitKey = 0;       // kept with the others; no step uses it
+    int32_t enterKey = 0;      // low 8 bits appended to every line; 0 appends nothing
 };
 
 // Known router types, ended by an empty entry.

@@ -9,7 +9,9 @@ ReceiveWatchdog::ReceiveWatchdog(int socket, std::chrono::milliseconds step)
     m_shared->step = step;
 }
 
-ReceiveWatchdog::~ReceiveWatchdog() { Stop(std::chrono::milliseconds(0)); }
+ReceiveWatchdog::~ReceiveWatchdog() {
+    Stop(std::chrono::milliseconds(0));
+}
 
 bool ReceiveWatchdog::Start() {
     try {

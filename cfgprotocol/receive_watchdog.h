@@ -13,7 +13,7 @@
 #include <thread>
 
 class ReceiveWatchdog {
-public:
+  public:
     ReceiveWatchdog(int socket, std::chrono::milliseconds step);
     ~ReceiveWatchdog();
     ReceiveWatchdog(const ReceiveWatchdog&) = delete;
@@ -29,7 +29,7 @@ public:
     // watchdog no longer touches the socket, so the caller may close it.
     void Stop(std::chrono::milliseconds wait);
 
-private:
+  private:
     // Shared with the thread, which keeps it alive should it outlast Stop's wait.
     struct Shared {
         std::mutex mutex;

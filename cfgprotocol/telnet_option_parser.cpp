@@ -30,7 +30,8 @@ uint8_t Answer(const ReplyMapping& mapping, uint8_t verb) {
 const std::array<TelnetOptionParser::TelnetOptionEntry, 4> TelnetOptionParser::kOptionTable = {{
     {kOptionEcho, &TelnetOptionParser::OnEcho, nullptr},
     {21, &TelnetOptionParser::OnOption21, nullptr},
-    {kOptionTerminalType, &TelnetOptionParser::OnTerminalType, &TelnetOptionParser::OnTerminalTypeSubnegotiation},
+    {kOptionTerminalType, &TelnetOptionParser::OnTerminalType,
+     &TelnetOptionParser::OnTerminalTypeSubnegotiation},
     {256, &TelnetOptionParser::OnOtherOption, nullptr},
 }};
 
@@ -118,8 +119,10 @@ void TelnetOptionParser::OnOption21(uint8_t verb, uint8_t /*option*/) {
 }
 
 void TelnetOptionParser::OnTerminalType(uint8_t verb, uint8_t option) {
-    if (verb == WILL) Reply(Answer(kRefusing, verb), option);   // we ask for no terminal type
-    else if (verb == DO) Reply(Answer(kAgreeing, verb), option); // but tell ours
+    if (verb == WILL)
+        Reply(Answer(kRefusing, verb), option); // we ask for no terminal type
+    else if (verb == DO)
+        Reply(Answer(kAgreeing, verb), option); // but tell ours
 }
 
 void TelnetOptionParser::OnOtherOption(uint8_t verb, uint8_t option) {
@@ -129,9 +132,12 @@ void TelnetOptionParser::OnOtherOption(uint8_t verb, uint8_t option) {
 void TelnetOptionParser::OnTerminalTypeSubnegotiation(uint8_t subByte) {
     if (subByte != kTerminalTypeSend) return;
     uint8_t reply[16];
+    static_assert(kTerminalTypes[0].size() + 6 <= sizeof reply, "terminal name must fit its reply");
     size_t length = 0;
-    for (const uint8_t b : {IAC, SB, kOptionTerminalType, kTerminalTypeIs}) reply[length++] = b;
-    for (const char c : kTerminalTypes[0]) reply[length++] = static_cast<uint8_t>(c);
+    for (const uint8_t b : {IAC, SB, kOptionTerminalType, kTerminalTypeIs})
+        reply[length++] = b;
+    for (const char c : kTerminalTypes[0])
+        reply[length++] = static_cast<uint8_t>(c);
     reply[length++] = IAC;
     reply[length++] = SE;
     m_link.SendTelnetCommand(std::span<const uint8_t>(reply, length));

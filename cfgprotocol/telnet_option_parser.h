@@ -8,14 +8,14 @@
 #include "cfgprotocol/cfg_link.h"
 
 class TelnetOptionParser {
-public:
+  public:
     explicit TelnetOptionParser(CfgLink& link) : m_link(link) {}
 
     // Returns whether the telnet layer took the byte; a byte it did not take is
     // data for the dialogue. Replies are sent from here, one send each.
     bool Step(uint8_t b);
 
-private:
+  private:
     using VerbHandler = void (TelnetOptionParser::*)(uint8_t verb, uint8_t option);
     using SubnegotiationHandler = void (TelnetOptionParser::*)(uint8_t subByte);
 
@@ -47,5 +47,5 @@ private:
     uint8_t m_verb = 250;
     uint8_t m_subByte = 0;
     SubnegotiationHandler m_pendingSubnegotiation = nullptr;
-    uint8_t m_echoFlag = 0;    // the gateway echoes
+    uint8_t m_echoFlag = 0; // the gateway echoes
 };

@@ -9,7 +9,7 @@
 #include <string_view>
 
 class TraceLog {
-public:
+  public:
     // An enabled log reads where it writes and the date order once, here; a
     // disabled one writes nothing and computes nothing.
     explicit TraceLog(bool enabled);
@@ -23,7 +23,7 @@ public:
     static std::string FormatRecord(const std::tm& when, bool dayFirst, std::string_view label,
                                     std::span<const uint8_t> bytes);
 
-private:
+  private:
     bool m_disabled;
     bool m_dayFirst = false;
     std::string m_path;

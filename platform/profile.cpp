@@ -25,11 +25,13 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -51,7 +53,8 @@ std::optional<std::string_view> SectionName(std::string_view line) {
 
 // Finds the raw (trimmed) value of the first key of the first matching section.
 // nullopt for a missing file, section or key, and for a key line without "=".
-std::optional<std::string> FindValue(const std::string& text, std::string_view section, std::string_view key) {
+std::optional<std::string> FindValue(const std::string& text, std::string_view section,
+                                     std::string_view key) {
     std::string_view rest(text);
     if (rest.starts_with(kUtf8Bom)) rest.remove_prefix(kUtf8Bom.size());
     bool inSection = false;

@@ -20,7 +20,8 @@ CfgSettings Patterns(std::string login, std::string password, std::string ack, s
 struct DialogueRun {
     DialogueRun(const CfgSettings& s, CfgMode mode) : settings(s), dialogue(settings, mode, commands, link) {}
     void Feed(const std::string& bytes) {
-        for (const char c : bytes) dialogue.Step(static_cast<uint8_t>(c));
+        for (const char c : bytes)
+            dialogue.Step(static_cast<uint8_t>(c));
     }
     CfgSettings settings;
     std::vector<std::string> commands{"home", "load -u tftp://10.0.0.2/fw.bin"};
@@ -37,14 +38,22 @@ TEST(CfgDialogueTest, LoadFollowsThePatternsThatAreSet) {
         std::string gateway;
         std::vector<std::string> lines;
     } cases[] = {
-        {"all set", Patterns("login:", "Password:", "OK", "# "),
-         "login:Password:# OK# OK# ", {"admin\r", "s3cret\r", "home\r", "load -u tftp://10.0.0.2/fw.bin\r"}},
+        {"all set",
+         Patterns("login:", "Password:", "OK", "# "),
+         "login:Password:# OK# OK# ",
+         {"admin\r", "s3cret\r", "home\r", "load -u tftp://10.0.0.2/fw.bin\r"}},
         {"prompt only", Patterns("", "", "", "# "), "# # # ", {"home\r", "load -u tftp://10.0.0.2/fw.bin\r"}},
-        {"no password", Patterns("login:", "", "", "# "), "login:# # # ",
+        {"no password",
+         Patterns("login:", "", "", "# "),
+         "login:# # # ",
          {"admin\r", "home\r", "load -u tftp://10.0.0.2/fw.bin\r"}},
-        {"no login", Patterns("", "Password:", "", "# "), "Password:# # # ",
+        {"no login",
+         Patterns("", "Password:", "", "# "),
+         "Password:# # # ",
          {"s3cret\r", "home\r", "load -u tftp://10.0.0.2/fw.bin\r"}},
-        {"no acknowledgement", Patterns("login:", "Password:", "", "# "), "login:Password:# # # ",
+        {"no acknowledgement",
+         Patterns("login:", "Password:", "", "# "),
+         "login:Password:# # # ",
          {"admin\r", "s3cret\r", "home\r", "load -u tftp://10.0.0.2/fw.bin\r"}},
     };
     for (const auto& c : cases) {
@@ -94,7 +103,8 @@ TEST(CfgDialogueTest, EnterKeyAppendsItsLowByteOnly) {
     const struct {
         int32_t enterKey;
         std::string line;
-    } cases[] = {{13, "home\r"}, {269, "home\r"}, {10, "home\n"}, {256, std::string("home\0", 5)}, {0, "home"}};
+    } cases[] = {
+        {13, "home\r"}, {269, "home\r"}, {10, "home\n"}, {256, std::string("home\0", 5)}, {0, "home"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enterKey);
         CfgSettings s = Patterns("", "", "", ">");

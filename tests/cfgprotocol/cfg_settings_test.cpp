@@ -7,7 +7,7 @@
 namespace {
 
 class CfgSettingsTest : public ::testing::Test {
-protected:
+  protected:
     std::string Ini(const std::string& content) { return dir.Write("Dranel.ini", content); }
     ScratchDir dir;
 };
@@ -66,7 +66,8 @@ TEST_F(CfgSettingsTest, TelnetKeysAreReadWithTheirLimitsAndDefaults) {
 TEST_F(CfgSettingsTest, FirmwareNameIsReadFromItsSection) {
     EXPECT_EQ(ReadFirmwareName(Ini("[Firmware]\nName=fw.bin\n")), "fw.bin");
     EXPECT_EQ(ReadFirmwareName(Ini("[Telnet]\nName=fw.bin\n")), "");
-    EXPECT_EQ(ReadFirmwareName(Ini("[Firmware]\nName=" + std::string(300, 'n') + "\n")), std::string(254, 'n'));
+    EXPECT_EQ(ReadFirmwareName(Ini("[Firmware]\nName=" + std::string(300, 'n') + "\n")),
+              std::string(254, 'n'));
 }
 
 TEST_F(CfgSettingsTest, TraceSwitchIsOnWhenItsDataBeginsWithOne) {
@@ -75,8 +76,8 @@ TEST_F(CfgSettingsTest, TraceSwitchIsOnWhenItsDataBeginsWithOne) {
     const struct {
         std::string data;
         bool on;
-    } cases[] = {{"1", true}, {"10", true}, {std::string("1\0", 2), true}, {"0", false},
-                 {"", false}, {" 1", false}, {"yes", false}};
+    } cases[] = {{"1", true},   {"10", true},  {std::string("1\0", 2), true}, {"0", false}, {"", false},
+                 {" 1", false}, {"yes", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
         dir.Write("Vorel/TelnetTrace", c.data);

@@ -67,7 +67,8 @@ bool FakeGateway::AwaitBytes(int fd, const std::string& wanted, size_t& searchFr
                 return true;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !ReceiveSome(fd, static_cast<int>(left.count()))) return false;
     }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 class FakeGateway {
-public:
+  public:
     struct Step {
         enum class Kind { Send, Await, Pause, HangUp } kind;
         std::string bytes;
@@ -28,7 +28,7 @@ public:
     // Await steps that ran out of time, for the test to report.
     std::vector<std::string> Failures() const;
 
-private:
+  private:
     void Run();
     bool AwaitBytes(int fd, const std::string& wanted, size_t& searchFrom);
     bool ReceiveSome(int fd, int timeoutMs);

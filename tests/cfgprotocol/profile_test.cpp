@@ -7,43 +7,42 @@
 namespace {
 
 // CRLF lines, a byte-order mark, comments, blanks, quotes, duplicates.
-const std::string kProfile =
-    "\xEF\xBB\xBF"
-    "top=before any section\r\n"
-    "[Telnet]\r\n"
-    "IpAddress = 192.168.1.1 \r\n"
-    "\tLoginPattern=login: \r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Single='x'\r\n"
-    "HalfQuoted=\"open\r\n"
-    "Mismatched=\"a'\r\n"
-    "OnlyQuotes=\"\"\r\n"
-    "Empty=\r\n"
-    "NoEquals\r\n"
-    "Inline=value ; not a comment\r\n"
-    "; Hidden=commented out\r\n"
-    "#Hash=kept as a key\r\n"
-    "dup=first\r\n"
-    "DUP=second\r\n"
-    "Equals=a=b\r\n"
-    "Long=abcdefghijklmnopqrstuvwxyz\r\n"
-    "[ Numbers ] trailing text\r\n"
-    "Dec=42\r\n"
-    "Neg=-17\r\n"
-    "Plus=+5\r\n"
-    "Hex=0x1A\r\n"
-    "NegHex=-0x10\r\n"
-    "Junk=55zz\r\n"
-    "Word=abc\r\n"
-    "Blank=\r\n"
-    "Spaced=   13   \r\n"
-    "Wrap=4294967297\r\n"
-    "Octal=0o17\r\n"
-    "[telnet]\r\n"
-    "Second=only in the repeated section\r\n"
-    "IpAddress=10.9.9.9\r\n"
-    "[Broken\r\n"
-    "Lost=after a broken header\r\n";
+const std::string kProfile = "\xEF\xBB\xBF"
+                             "top=before any section\r\n"
+                             "[Telnet]\r\n"
+                             "IpAddress = 192.168.1.1 \r\n"
+                             "\tLoginPattern=login: \r\n"
+                             "Quoted=\"  spaced  \"\r\n"
+                             "Single='x'\r\n"
+                             "HalfQuoted=\"open\r\n"
+                             "Mismatched=\"a'\r\n"
+                             "OnlyQuotes=\"\"\r\n"
+                             "Empty=\r\n"
+                             "NoEquals\r\n"
+                             "Inline=value ; not a comment\r\n"
+                             "; Hidden=commented out\r\n"
+                             "#Hash=kept as a key\r\n"
+                             "dup=first\r\n"
+                             "DUP=second\r\n"
+                             "Equals=a=b\r\n"
+                             "Long=abcdefghijklmnopqrstuvwxyz\r\n"
+                             "[ Numbers ] trailing text\r\n"
+                             "Dec=42\r\n"
+                             "Neg=-17\r\n"
+                             "Plus=+5\r\n"
+                             "Hex=0x1A\r\n"
+                             "NegHex=-0x10\r\n"
+                             "Junk=55zz\r\n"
+                             "Word=abc\r\n"
+                             "Blank=\r\n"
+                             "Spaced=   13   \r\n"
+                             "Wrap=4294967297\r\n"
+                             "Octal=0o17\r\n"
+                             "[telnet]\r\n"
+                             "Second=only in the repeated section\r\n"
+                             "IpAddress=10.9.9.9\r\n"
+                             "[Broken\r\n"
+                             "Lost=after a broken header\r\n";
 
 struct TextCase {
     const char* section;
@@ -54,30 +53,30 @@ struct TextCase {
 };
 
 const TextCase kTextCases[] = {
-    {"Telnet", "IpAddress", "", 20, "192.168.1.1"},       // blanks trimmed, CR dropped
-    {"TELNET", "ipaddress", "", 20, "192.168.1.1"},       // names case-blind
-    {"Telnet", "LoginPattern", "", 80, "login:"},          // trailing blank of a value is dropped
-    {"Telnet", "Quoted", "", 80, "  spaced  "},           // one pair of quotes removed, inside kept
+    {"Telnet", "IpAddress", "", 20, "192.168.1.1"}, // blanks trimmed, CR dropped
+    {"TELNET", "ipaddress", "", 20, "192.168.1.1"}, // names case-blind
+    {"Telnet", "LoginPattern", "", 80, "login:"},   // trailing blank of a value is dropped
+    {"Telnet", "Quoted", "", 80, "  spaced  "},     // one pair of quotes removed, inside kept
     {"Telnet", "Single", "", 80, "x"},
     {"Telnet", "HalfQuoted", "", 80, "\"open"},
     {"Telnet", "Mismatched", "", 80, "\"a'"},
     {"Telnet", "OnlyQuotes", "dflt", 80, ""},
-    {"Telnet", "Empty", "dflt", 80, ""},                  // present but empty: not the default
+    {"Telnet", "Empty", "dflt", 80, ""}, // present but empty: not the default
     {"Telnet", "NoEquals", "dflt", 80, "dflt"},
-    {"Telnet", "Missing", "dflt  ", 80, "dflt"},          // default loses trailing blanks
+    {"Telnet", "Missing", "dflt  ", 80, "dflt"}, // default loses trailing blanks
     {"Telnet", "Inline", "", 80, "value ; not a comment"},
     {"Telnet", "; Hidden", "dflt", 80, "dflt"},
     {"Telnet", "Hidden", "dflt", 80, "dflt"},
     {"Telnet", "#Hash", "", 80, "kept as a key"},
-    {"Telnet", "Dup", "", 80, "first"},                   // first key wins
+    {"Telnet", "Dup", "", 80, "first"}, // first key wins
     {"Telnet", "Equals", "", 80, "a=b"},
-    {"Telnet", "Long", "", 19, "abcdefghijklmnopqr"},     // cut to bufferSize - 1
+    {"Telnet", "Long", "", 19, "abcdefghijklmnopqr"}, // cut to bufferSize - 1
     {"Telnet", "Long", "", 1, ""},
     {"Telnet", "Long", "", 0, ""},
-    {"Telnet", "Missing", "abcdef", 4, "abc"},            // default cut the same way
-    {"Telnet", "Second", "dflt", 80, "dflt"},             // only the first matching section is read
+    {"Telnet", "Missing", "abcdef", 4, "abc"}, // default cut the same way
+    {"Telnet", "Second", "dflt", 80, "dflt"},  // only the first matching section is read
     {"", "top", "dflt", 80, "dflt"},
-    {"Numbers", "Dec", "", 80, "42"},                     // header name trimmed, text after "]" ignored
+    {"Numbers", "Dec", "", 80, "42"}, // header name trimmed, text after "]" ignored
     {"Broken", "Lost", "dflt", 80, "dflt"},
     {"Nowhere", "Dec", "dflt", 80, "dflt"},
 };
@@ -89,13 +88,13 @@ struct IntCase {
 };
 
 const IntCase kIntCases[] = {
-    {"Dec", 7, 42},      {"Neg", 7, -17}, {"Plus", 7, 5},   {"Hex", 7, 26},   {"NegHex", 7, -16},
-    {"Junk", 7, 55},     {"Word", 7, 0},  {"Blank", 7, 7},  {"Missing", 7, 7}, {"Spaced", 7, 13},
-    {"Wrap", 7, 1},      {"Octal", 7, 15},
+    {"Dec", 7, 42},     {"Neg", 7, -17},   {"Plus", 7, 5}, {"Hex", 7, 26},
+    {"NegHex", 7, -16}, {"Junk", 7, 55},   {"Word", 7, 0}, {"Blank", 7, 7},
+    {"Missing", 7, 7},  {"Spaced", 7, 13}, {"Wrap", 7, 1}, {"Octal", 7, 15},
 };
 
 class ProfileTest : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
     // Windows form of the path: the separator before the name is "\".
     std::string path = dir.Write("Dranel.ini", kProfile), windowsPath = dir.Path().string() + "\\Dranel.ini";
@@ -104,7 +103,8 @@ protected:
 TEST_F(ProfileTest, TextValuesFollowTheWindowsRules) {
     for (const TextCase& c : kTextCases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.defaultValue, c.bufferSize, windowsPath), c.expected);
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.defaultValue, c.bufferSize, windowsPath),
+                  c.expected);
     }
 }
 

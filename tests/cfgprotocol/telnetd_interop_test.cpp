@@ -37,9 +37,12 @@ std::string GatewayShell(const std::string& commandLog) {
            "read -r pass\n"
            "stty echo\n"
            "printf '\\n'\n"
-           "if [ \"$user\" != admin ] || [ \"$pass\" != s3cret ]; then printf 'Login incorrect\\n'; exit 1; fi\n"
+           "if [ \"$user\" != admin ] || [ \"$pass\" != s3cret ]; then printf 'Login incorrect\\n'; exit 1; "
+           "fi\n"
            "while printf '# ' && read -r cmd; do\n"
-           "  printf '%s\\n' \"$cmd\" >> '" + commandLog + "'\n"
+           "  printf '%s\\n' \"$cmd\" >> '" +
+           commandLog +
+           "'\n"
            "  case \"$cmd\" in\n"
            "    version) printf 'VUND7710_25.12.3\\n' ;;\n"
            "    home|'load -u tftp://'*) printf 'OK\\n' ;;\n"
@@ -83,22 +86,25 @@ bool Listening(int port) {
 }
 
 class TelnetdTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string busybox = FindBusybox();
-        if (busybox.empty() || !HasTelnetd(busybox)) GTEST_SKIP() << "busybox with the telnetd applet is not installed";
+        if (busybox.empty() || !HasTelnetd(busybox))
+            GTEST_SKIP() << "busybox with the telnetd applet is not installed";
         const std::string shell = dir.Write("gateway-shell", GatewayShell(commandLog.string()));
         std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
         const std::string issue = dir.Write("issue", "");
         port = FreeLoopbackPort();
         const std::string portText = std::to_string(port);
-        std::vector<std::string> args = {busybox, "telnetd", "-F", "-K", "-p", portText, "-b", "127.0.0.1",
-                                         "-f", issue, "-l", shell};
+        std::vector<std::string> args = {busybox, "telnetd",   "-F", "-K",  "-p", portText,
+                                         "-b",    "127.0.0.1", "-f", issue, "-l", shell};
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         ASSERT_EQ(::posix_spawn(&telnetd, busybox.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        for (int i = 0; i < 100 && !Listening(port); ++i) std::this_thread::sleep_for(50ms);
+        for (int i = 0; i < 100 && !Listening(port); ++i)
+            std::this_thread::sleep_for(50ms);
         ASSERT_TRUE(Listening(port)) << "telnetd did not start listening";
     }
 
@@ -113,10 +119,14 @@ protected:
 
     std::string Ini(const std::string& password = "s3cret") const {
         dir.Write("Dranel.ini", "[RouterType]\r\nName=Vund7710\r\n"
-                                "[Telnet]\r\nIpAddress=127.0.0.1\r\nPort=" + std::to_string(port) + "\r\n"
-                                "LoginPattern=login: \r\nPasswordPattern=Password: \r\nLogin=admin\r\n"
-                                "Password=" + password + "\r\nPromptPattern=\"# \"\r\nCmdAcknoledge=OK\r\nEnterKey=13\r\n"
-                                "[Firmware]\r\nName=fw.bin\r\n");
+                                "[Telnet]\r\nIpAddress=127.0.0.1\r\nPort=" +
+                                    std::to_string(port) +
+                                    "\r\n"
+                                    "LoginPattern=login: \r\nPasswordPattern=Password: \r\nLogin=admin\r\n"
+                                    "Password=" +
+                                    password +
+                                    "\r\nPromptPattern=\"# \"\r\nCmdAcknoledge=OK\r\nEnterKey=13\r\n"
+                                    "[Firmware]\r\nName=fw.bin\r\n");
         return dir.Path().string() + "\\Dranel.ini";
     }
     std::filesystem::path TraceFile() const { return dir.Path() / "state" / "VOREL.log"; }

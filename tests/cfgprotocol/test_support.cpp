@@ -7,7 +7,8 @@
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string bytes;
-    for (const int v : values) bytes += static_cast<char>(v);
+    for (const int v : values)
+        bytes += static_cast<char>(v);
     return bytes;
 }
 
@@ -48,10 +49,14 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 namespace {
-std::string AsString(std::span<const uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(std::span<const uint8_t> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 } // namespace
 
-void RecordingLink::SendTelnetCommand(std::span<const uint8_t> bytes) { commands.push_back(AsString(bytes)); }
+void RecordingLink::SendTelnetCommand(std::span<const uint8_t> bytes) {
+    commands.push_back(AsString(bytes));
+}
 
 void RecordingLink::SendLine(std::span<const uint8_t> bytes, std::span<const uint8_t> traced) {
     lines.push_back(AsString(bytes));

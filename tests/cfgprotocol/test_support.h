@@ -12,26 +12,26 @@
 std::string Bytes(std::initializer_list<int> values);
 
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     const std::filesystem::path& Path() const { return m_path; }
     // Writes `content` to `name` inside the folder and returns its path.
     std::string Write(const std::string& name, const std::string& content) const;
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string m_name;
     std::optional<std::string> m_saved;
 };
@@ -39,7 +39,7 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 
 class RecordingLink : public CfgLink {
-public:
+  public:
     void SendTelnetCommand(std::span<const uint8_t> bytes) override;
     void SendLine(std::span<const uint8_t> bytes, std::span<const uint8_t> traced) override;
     void Close() override { ++closes; }

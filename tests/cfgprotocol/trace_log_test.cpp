@@ -17,8 +17,9 @@ std::tm When() {
 }
 
 std::string Record(const std::string& label, const std::string& bytes, bool dayFirst = false) {
-    return TraceLog::FormatRecord(When(), dayFirst, label,
-                                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return TraceLog::FormatRecord(
+        When(), dayFirst, label,
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -33,10 +34,12 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(TraceLogTest, RecordLayoutMatchesTheExamples) {
     EXPECT_EQ(Record("Telnet Command transmitted", Bytes({0xFF, 0xFB, 0x18})),
               "2007/11/09 14:03:27 Telnet Command transmitted\n"
-              "  ff fb 18" + std::string(16, ' ') + ":" + std::string(27, ' ') + "..." + std::string(13, ' ') + "\n");
+              "  ff fb 18" +
+                  std::string(16, ' ') + ":" + std::string(27, ' ') + "..." + std::string(13, ' ') + "\n");
     EXPECT_EQ(Record("CFG Buffer transmitted", "home\r"),
               "2007/11/09 14:03:27 CFG Buffer transmitted\n"
-              "  68 6f 6d 65 0d" + std::string(10, ' ') + ":" + std::string(27, ' ') + "home." + std::string(11, ' ') + "\n");
+              "  68 6f 6d 65 0d" +
+                  std::string(10, ' ') + ":" + std::string(27, ' ') + "home." + std::string(11, ' ') + "\n");
     EXPECT_EQ(Lines(Record("x", "0123456789abcdef"))[1],
               "  30 31 32 33 34 35 36 37 : 38 39 61 62 63 64 65 66   0123456789abcdef");
 }
@@ -55,18 +58,22 @@ TEST(TraceLogTest, DumpLinesAreSeventyCharactersSixteenBytesEach) {
         SCOPED_TRACE(c.length);
         const auto lines = Lines(Record("Buffer Received", std::string(c.length, 'a')));
         ASSERT_EQ(lines.size(), c.dumpLines + 1);
-        for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 70u);
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].size(), 70u);
     }
-    EXPECT_EQ(Lines(Record("x", std::string(17, 'a')))[2], "  61" + std::string(22, ' ') + ":" + std::string(27, ' ') + "a" + std::string(15, ' '));
+    EXPECT_EQ(Lines(Record("x", std::string(17, 'a')))[2],
+              "  61" + std::string(22, ' ') + ":" + std::string(27, ' ') + "a" + std::string(15, ' '));
 }
 
 TEST(TraceLogTest, OnlyPrintableBytesAreShownAsThemselves) {
     const auto line = Lines(Record("x", Bytes({0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF, 0x00, 'A'})))[1];
-    EXPECT_EQ(line.substr(54), std::string(". ~\x7F..." "A") + std::string(8, ' '));
+    EXPECT_EQ(line.substr(54), std::string(". ~\x7F..."
+                                           "A") +
+                                   std::string(8, ' '));
 }
 
 class TraceLogFileTest : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
     ScopedEnv stateDir{"TAVRIN_STATE_DIR", (dir.Path() / "state").string()};
     ScopedEnv lang{"LANG", "fr_FR.UTF-8"};
