@@ -151,11 +151,17 @@ TEST_F(GatewaySim, ClosesAfterThreeWrongPasswords) {
     for (const std::string& line : sim.Lines()) EXPECT_EQ(line.find("guess"), std::string::npos);
 }
 
-TEST_F(GatewaySim, ListensOnlyOnThisMachinesAddresses) {
-    for (const char* address : {"203.0.113.9", "0.0.0.0", "gateway"}) {
-        SimProcess sim({"--port", "0", "--bind", address});
-        EXPECT_EQ(sim.TelnetPort(), 0) << address;
-        EXPECT_EQ(sim.WaitExit(), 2) << address;
+TEST_F(GatewaySim, RefusesABadCommandLine) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--bind", "203.0.113.9"}, {"--bind", "0.0.0.0"}, {"--bind", "gateway"},
+        {"--save-dir", (m_dir / "missing").string()}, {"--blksize", "4"}, {"--port"}, {"--colour"},
+    };
+    for (const auto& args : refused) {
+        std::vector<std::string> all = {"--port", "0"};
+        all.insert(all.end(), args.begin(), args.end());
+        SimProcess sim(all);
+        EXPECT_EQ(sim.TelnetPort(), 0) << args[0];
+        EXPECT_EQ(sim.WaitExit(), 2) << args[0];
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tools/gateway-sim/telnet_server.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     const SimOptions& options = *parsed.options;
     if (!IsLoopbackOrLocalAddress(options.bind)) {
         return Fail("--bind " + options.bind + " is neither a loopback nor a local address");
+    }
+    std::error_code ec;
+    if (!options.saveDir.empty() && !std::filesystem::is_directory(options.saveDir, ec)) {
+        return Fail("--save-dir " + options.saveDir + " is not a folder");
     }
 
     StopSignal stop;
