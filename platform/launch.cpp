@@ -156,5 +156,8 @@ pid_t SpawnDetached(const std::string& workingDirectory, const std::vector<std::
 
 int LaunchTool(const std::string& workingDirectory, const std::string& commandLine) {
     const std::vector<std::string> argv = ToolArguments(commandLine);
-    return SpawnDetached(workingDirectory, argv) > 0 ? 0 : 1;
+    // The folder is written as the configuration file writes paths: "\" separates.
+    std::string folder = workingDirectory;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return SpawnDetached(folder, argv) > 0 ? 0 : 1;
 }

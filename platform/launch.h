@@ -24,5 +24,6 @@ std::vector<std::string> ToolArguments(const std::string& commandLine);
 // waits for it. The new process's id, or -1 when it could not be started.
 pid_t SpawnDetached(const std::string& workingDirectory, const std::vector<std::string>& argv);
 
-// 0 when the command line's program was started, 1 when it was not.
+// 0 when the command line's program was started, 1 when it was not. The
+// folder ("" for ours) may use "\" as its separator.
 int LaunchTool(const std::string& workingDirectory, const std::string& commandLine);

@@ -88,7 +88,7 @@ TEST_F(Launch, StartsTheToolDetachedInItsFolderWithItsWordsAndNoneOfOurDescripto
     const int leaked = open("/dev/null", O_RDONLY); // not close-on-exec: must not reach the tool
     ASSERT_GE(leaked, 0);
     const std::string line = std::string("\"") + TOOL_RECORDER + "\" one \"two words\" $HOME;x";
-    EXPECT_EQ(LaunchTool((dir_ / "work dir").string(), line), 0);
+    EXPECT_EQ(LaunchTool(dir_.string() + "\\work dir", line), 0);
     close(leaked);
     // The tool is still waiting for its release file: nothing waited for it.
     EXPECT_EQ(WaitForRecord(), "cwd " + (dir_ / "work dir").string() +
