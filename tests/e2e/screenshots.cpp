@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
     }, 30000);
     if (midway) dlg.GrabToPng((out / "transfer.png").string());
     PumpUntil([&] { return boxSaved && dlg.m_DownloadButton.IsWindowEnabled(); }, 30000);
+    // What happened, told by both sides.
+    while (gateway.NextLine(std::chrono::milliseconds(300))) {
+    }
+    for (int i = 0; i < dlg.m_LogList.GetItemCount(); ++i)
+        std::cout << "tavrin  | " << dlg.m_LogList.GetItemText(i, 0) << "\n";
+    for (const std::string& line : gateway.Lines()) std::cout << "gateway | " << line << "\n";
     dlg.DestroyWindow();
     AfxSetMainWnd(nullptr);
     fs::current_path(out);
