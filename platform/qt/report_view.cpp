@@ -44,7 +44,16 @@ void ReportView::SetImages(const CImageList* images) {
 void ReportView::ApplyImage(QTreeWidgetItem* item) const {
     const int image = item->data(0, kImageRole).toInt();
     const HICON icon = m_images ? m_images->GetIcon(image) : 0;
-    item->setIcon(0, icon ? IconForResource(icon) : QIcon());
+    if (icon) {
+        item->setIcon(0, IconForResource(icon));
+    } else if (m_images) {
+        // A row without a picture keeps the picture's room, so texts line up.
+        QPixmap blank(m_images->Width(), m_images->Height());
+        blank.fill(Qt::transparent);
+        item->setIcon(0, QIcon(blank));
+    } else {
+        item->setIcon(0, QIcon());
+    }
     item->setBackground(0, ToColor(textBkColor));
     for (int c = 0; c < columnCount(); ++c) item->setBackground(c, ToColor(textBkColor));
 }
