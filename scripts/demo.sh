@@ -9,7 +9,7 @@ build=${TAVRIN_BUILD_DIR:-$top/build}
 
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target tavrin tavrin_window_shot
+cmake --build "$build" -j2 --target tavrin tavrin_window_shot gateway-sim Holvik Pessar tavrin_screenshots
 
 # Qt wants a private runtime folder.
 if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -w "${XDG_RUNTIME_DIR}" ]; then
@@ -41,18 +41,30 @@ if [ "$(id -u)" -ne 0 ] && [ -z "${TAVRIN_TFTP_PORT:-}" ] &&
   echo "Not root: the TFTP server listens on UDP port $TAVRIN_TFTP_PORT instead of 69 (see README)."
 fi
 
-launch=("$build/bin/tavrin")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  shot "${LC_ALL:-${LANG:-C}}" "$run/window.png"
-  echo "No display found: Tavrin runs headless (a picture of its window is in $run/window.png)."
-  if command -v xvfb-run >/dev/null; then
-    launch=(xvfb-run -a "$build/bin/tavrin")
-  else
-    export QT_QPA_PLATFORM=offscreen
-  fi
-  echo "Stop it with Ctrl+C."
+  # Nobody can press Download here: a driver presses it, against a simulator of its own.
+  echo "No display found: a whole reload runs headless against the gateway simulator;"
+  echo "pictures of each step go to $run/pictures."
+  exec "$build/screenshots/tavrin" "$run/pictures"
 fi
 
-echo "Starting Tavrin in $run"
+# The gateway simulator plays the gateway that the demo's Dranel.ini points at
+# (127.0.0.1:2323) and fetches the firmware from Tavrin's TFTP port.
+"$build/bin/gateway-sim" --port 2323 --tftp-port "${TAVRIN_TFTP_PORT:-69}" >"$run/gateway.log" 2>&1 &
+sim=$!
+trap 'kill "$sim" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  grep -q '^LISTENING' "$run/gateway.log" && break
+  kill -0 "$sim" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q '^LISTENING' "$run/gateway.log"; then
+  cat "$run/gateway.log" >&2
+  echo "The gateway simulator did not start (is TCP port 2323 taken?)." >&2
+  exit 1
+fi
+tail -n +1 -f --pid="$sim" "$run/gateway.log" | sed -u 's/^/gateway | /' &
+echo "Gateway simulator on 127.0.0.1:2323; its events show as 'gateway | ...'."
+echo "Starting Tavrin in $run: press Download."
 cd "$run"
-exec "${launch[@]}"
+"$build/bin/tavrin" || true
