@@ -13,7 +13,9 @@ constexpr int kProbeCanceledText = 530;
 constexpr int kNoAdapterText = 550;
 
 // A library that forgets a text's terminating zero must not make us read past its buffer.
-std::string BoundedText(const char* buffer, size_t size) { return std::string(buffer, strnlen(buffer, size)); }
+std::string BoundedText(const char* buffer, size_t size) {
+    return std::string(buffer, strnlen(buffer, size));
+}
 
 ProbeOutcome Failure(int text, const char* name = "") {
     ProbeOutcome outcome;

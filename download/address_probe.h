@@ -10,8 +10,8 @@ struct ProbeSetup {
 };
 
 struct ProbeOutcome {
-    int failureText = 0;      // 0 on success, else the log text to write: 540, 530 or 550
-    std::string failureName;  // the library's file name for 540
+    int failureText = 0;     // 0 on success, else the log text to write: 540, 530 or 550
+    std::string failureName; // the library's file name for 540
     std::string gatewayAddress;
     std::string localAddress; // the computer's address on the chosen adapter
     std::string peerAddress;  // the gateway's address as that adapter names it

@@ -40,7 +40,8 @@ void CTavrinDlg::OnDownload() {
         if (probes.failureName.empty()) {
             LogText(static_cast<unsigned>(probes.failureText), m_ErrorImage);
         } else {
-            Log(FormatText(LoadText(static_cast<unsigned>(probes.failureText), m_Language), probes.failureName),
+            Log(FormatText(LoadText(static_cast<unsigned>(probes.failureText), m_Language),
+                           probes.failureName),
                 m_ErrorImage);
         }
         BackToIdleNow();

@@ -13,7 +13,9 @@
 extern char** environ;
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The program word: quotes switch quoting on and off and are dropped; a
 // backslash is an ordinary character.
@@ -39,7 +41,8 @@ size_t SplitArgument(const std::string& line, size_t at, std::string& word) {
     bool quoted = false;
     while (at < line.size()) {
         size_t slashes = 0;
-        while (at < line.size() && line[at] == '\\') ++slashes, ++at;
+        while (at < line.size() && line[at] == '\\')
+            ++slashes, ++at;
         if (at < line.size() && line[at] == '"') {
             word.append(slashes / 2, '\\');
             if (slashes % 2 == 1) {
@@ -62,8 +65,9 @@ size_t SplitArgument(const std::string& line, size_t at, std::string& word) {
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
-                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+    return std::equal(
+        tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
+        [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
 }
 
 bool IsWindowsProgram(const std::string& program) {
@@ -97,12 +101,14 @@ std::string NativeProgramPath(std::string program) {
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::vector<std::string> words;
     size_t at = 0;
-    while (at < commandLine.size() && IsBlank(commandLine[at])) ++at;
+    while (at < commandLine.size() && IsBlank(commandLine[at]))
+        ++at;
     if (at == commandLine.size()) return words;
     words.emplace_back();
     at = SplitProgram(commandLine, at, words.back());
     for (;;) {
-        while (at < commandLine.size() && IsBlank(commandLine[at])) ++at;
+        while (at < commandLine.size() && IsBlank(commandLine[at]))
+            ++at;
         if (at >= commandLine.size()) break;
         words.emplace_back();
         at = SplitArgument(commandLine, at, words.back());
@@ -125,7 +131,8 @@ std::vector<std::string> ToolArguments(const std::string& commandLine) {
 pid_t SpawnDetached(const std::string& workingDirectory, const std::vector<std::string>& argv) {
     if (argv.empty() || argv.front().empty()) return -1;
     std::vector<char*> args;
-    for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : argv)
+        args.push_back(const_cast<char*>(word.c_str()));
     args.push_back(nullptr);
 
     posix_spawnattr_t attr;

@@ -8,12 +8,15 @@
 #include <filesystem>
 
 namespace {
-std::string StandIns(const char* folder) { return std::string(STANDIN_DIR) + "/" + folder; }
+std::string StandIns(const char* folder) {
+    return std::string(STANDIN_DIR) + "/" + folder;
+}
 
 std::string Config(uint16_t port, const std::string& prompt = "gw>") {
     return "[RouterType]\nName=Vund7710\n"
-           "[Telnet]\nIpAddress=127.0.0.1\nPort=" + std::to_string(port) +
-           "\nPromptPattern=" + prompt + "\nEnterKey=13\n"
+           "[Telnet]\nIpAddress=127.0.0.1\nPort=" +
+           std::to_string(port) + "\nPromptPattern=" + prompt +
+           "\nEnterKey=13\n"
            "[Firmware]\nName=fw.bin\n";
 }
 
@@ -58,8 +61,8 @@ TEST_F(DownloadWindow, AVersionThatCannotBeReadEndsThePressWithoutALoad) {
         const char* answer;
         const char* prompt;
     } cases[] = {
-        {"FW", "gw>"},         // no "_": the version is empty
-        {"FW_26.1", "zz>"},    // the prompt never comes: the watchdog ends the query
+        {"FW", "gw>"},      // no "_": the version is empty
+        {"FW_26.1", "zz>"}, // the prompt never comes: the watchdog ends the query
     };
     for (const auto& c : cases) {
         ScriptedShell shell(c.answer);
@@ -119,8 +122,12 @@ TEST_F(DownloadWindow, TheEndOfALoadIsReportedOnceAndTheWindowReturnsToIdle) {
         int32_t result;
         const char* text; // "" for no report
     } cases[] = {
-        {0, ""}, {1, "Failed to open ini file."}, {2, "Invalid ini file."},
-        {9, "Connection error."}, {10, "Connection error."}, {11, "Connection error."},
+        {0, ""},
+        {1, "Failed to open ini file."},
+        {2, "Invalid ini file."},
+        {9, "Connection error."},
+        {10, "Connection error."},
+        {11, "Connection error."},
     };
     for (const auto& c : cases) {
         boxes_.clear();
@@ -156,13 +163,10 @@ TEST_F(DownloadWindow, ExitAsksOnlyWhileWorkIsUnderWay) {
         int answer;
         bool asks, ends;
     } cases[] = {
-        {0, false, false, IDYES, false, true},
-        {0, false, true, IDYES, false, true},
-        {-1, false, false, IDNO, true, false},
-        {-1, false, true, IDYES, true, true},
+        {0, false, false, IDYES, false, true}, {0, false, true, IDYES, false, true},
+        {-1, false, false, IDNO, true, false}, {-1, false, true, IDYES, true, true},
         {9, false, false, IDNO, true, false}, // a failure not yet reported
-        {0, true, false, IDNO, true, false},
-        {0, true, true, IDYES, true, true},
+        {0, true, false, IDNO, true, false},   {0, true, true, IDYES, true, true},
     };
     for (const auto& c : cases) {
         boxes_.clear();
@@ -194,10 +198,12 @@ TEST_F(DownloadWindow, TheSpinnerTurnsOnlyWhileTransfersAreListed) {
     EXPECT_EQ(dlg.m_AnimFrame, 0);
     dlg.m_XferList.InsertItem(0, "fw.bin", CTavrinDlg::SpinnerImage);
     std::vector<int> seen;
-    PumpUntil([&] {
-        if (seen.empty() || seen.back() != dlg.m_AnimFrame) seen.push_back(dlg.m_AnimFrame);
-        return seen.size() >= 7;
-    }, 5000);
+    PumpUntil(
+        [&] {
+            if (seen.empty() || seen.back() != dlg.m_AnimFrame) seen.push_back(dlg.m_AnimFrame);
+            return seen.size() >= 7;
+        },
+        5000);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
     dlg.m_XferList.DeleteAllItems();
     PumpEvents(30);

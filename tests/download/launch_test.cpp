@@ -35,7 +35,8 @@ TEST(CommandLineSplit, FollowsTheWindowsRuntimeRulesAndNothingElse) {
         {"", {}},
         {"   ", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
 }
 
 TEST(CommandLineSplit, ProgramPathsAreMadeNativeAndRelativeOnesTakenFromHere) {
@@ -62,7 +63,7 @@ TEST(CommandLineSplit, AWindowsProgramGoesThroughWineOnlyWhenWineIsThere) {
 
 namespace {
 class Launch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("launch-" + std::to_string(getpid()));
         fs::create_directories(dir_ / "work dir");

@@ -12,10 +12,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string StandIns(const char* folder) { return std::string(STANDIN_DIR) + "/" + folder; }
+std::string StandIns(const char* folder) {
+    return std::string(STANDIN_DIR) + "/" + folder;
+}
 
 class Probes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("probes-" + std::to_string(getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

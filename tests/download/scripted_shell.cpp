@@ -13,7 +13,8 @@ ScriptedShell::ScriptedShell(std::string versionAnswer, std::function<void()> be
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_listener, 4) != 0 ||
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 4) != 0 ||
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return;
     m_port = ntohs(address.sin_port);
@@ -39,7 +40,9 @@ void ScriptedShell::Serve() {
 }
 
 void ScriptedShell::Converse(int connection) {
-    auto say = [connection](const std::string& text) { send(connection, text.data(), text.size(), MSG_NOSIGNAL); };
+    auto say = [connection](const std::string& text) {
+        send(connection, text.data(), text.size(), MSG_NOSIGNAL);
+    };
     say("gw>");
     std::string line;
     while (!m_stop) {

@@ -11,14 +11,14 @@
 #include <thread>
 
 class ScriptedShell {
-public:
+  public:
     ScriptedShell(std::string versionAnswer, std::function<void()> beforeVersionAnswer = {});
     ~ScriptedShell();
 
     uint16_t Port() const { return m_port; }
     int Connections() const { return m_connections.load(); }
 
-private:
+  private:
     void Serve();
     void Converse(int connection);
 

@@ -15,7 +15,8 @@ namespace {
 int OpenDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+        while (dirent* entry = readdir(dir))
+            count += entry->d_name[0] != '.';
         closedir(dir);
         --count; // the listing's own descriptor
     }
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
         out << "cwd " << cwd << "\n";
         out << "session-leader " << (getsid(0) == getpid() ? 1 : 0) << "\n";
         out << "descriptors " << descriptors << "\n";
-        for (int i = 1; i < argc; ++i) out << "arg " << argv[i] << "\n";
+        for (int i = 1; i < argc; ++i)
+            out << "arg " << argv[i] << "\n";
     }
     std::rename(partial.c_str(), record); // the test sees the record whole or not at all
     const std::string release = std::string(record) + ".release";

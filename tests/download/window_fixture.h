@@ -18,7 +18,7 @@
 #include <vector>
 
 class WindowFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
@@ -70,9 +70,7 @@ protected:
             lines.push_back(dlg_->m_LogList.GetItemText(i, 0).substr(std::string("00:00:00 : ").size()));
         return lines;
     }
-    int LastLogImage() const {
-        return dlg_->m_LogList.GetItemImage(dlg_->m_LogList.GetItemCount() - 1);
-    }
+    int LastLogImage() const { return dlg_->m_LogList.GetItemImage(dlg_->m_LogList.GetItemCount() - 1); }
     std::string English(unsigned id) const { return LoadText(id, 9); }
 
     int32_t Result() const { return dlg_->m_Request->resultCode.load(); }
@@ -81,7 +79,8 @@ protected:
                !dlg_->m_WarningIcon.IsWindowVisible() && dlg_->m_DownloadButton.IsWindowEnabled();
     }
     bool WaitIdle(unsigned ms = 10000) {
-        return PumpUntil([this] { return Result() == 0 && LooksIdle() && !dlg_->HasTimer(dlg_->m_DownloadTimer); }, ms);
+        return PumpUntil(
+            [this] { return Result() == 0 && LooksIdle() && !dlg_->HasTimer(dlg_->m_DownloadTimer); }, ms);
     }
 
     std::filesystem::path dir_, home_;

@@ -12,15 +12,17 @@
 namespace {
 std::string Config(uint16_t port, const std::string& tool, const std::string& toolFolder) {
     return "[RouterType]\nName=Vund7710\n"
-           "[Telnet]\nIpAddress=127.0.0.1\nPort=" + std::to_string(port) +
+           "[Telnet]\nIpAddress=127.0.0.1\nPort=" +
+           std::to_string(port) +
            "\nLoginPattern=login:\nPasswordPattern=Password:\nLogin=admin\nPassword=admin\n"
            "PromptPattern=gw>\nCmdAcknoledge=OK\nEnterKey=13\n"
            "[Firmware]\nName=fw.bin\n"
-           "[MISC]\nTavrinV1=" + tool + "\nTavrinV1_directory=" + toolFolder + "\n";
+           "[MISC]\nTavrinV1=" +
+           tool + "\nTavrinV1_directory=" + toolFolder + "\n";
 }
 
 class DownloadEndToEnd : public WindowFixture {
-protected:
+  protected:
     // The simulator as the gateway, fetching from this window's TFTP port.
     std::unique_ptr<SimProcess> StartGateway(const std::string& versionLine, const std::string& tool = "",
                                              const std::string& toolFolder = "") {
@@ -34,15 +36,17 @@ protected:
     // Lets the window run until the simulator reports a line starting with prefix.
     std::string PumpForLine(SimProcess& sim, const std::string& prefix, unsigned ms = 30000) {
         std::string found;
-        PumpUntil([&] {
-            while (auto line = sim.NextLine(std::chrono::milliseconds(5))) {
-                if (line->starts_with(prefix)) {
-                    found = *line;
-                    return true;
+        PumpUntil(
+            [&] {
+                while (auto line = sim.NextLine(std::chrono::milliseconds(5))) {
+                    if (line->starts_with(prefix)) {
+                        found = *line;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, ms);
+                return false;
+            },
+            ms);
         return found;
     }
 
@@ -62,7 +66,8 @@ protected:
 TEST_F(DownloadEndToEnd, ANewGatewayLoadsTheFirmwareAndTheWindowReturnsToIdle) {
     std::string firmware(300000, '\0');
     std::mt19937 random(7);
-    for (char& byte : firmware) byte = static_cast<char>(random());
+    for (char& byte : firmware)
+        byte = static_cast<char>(random());
     Write("fw.bin", firmware);
     Sha256Digest digest;
     digest.Update(reinterpret_cast<const uint8_t*>(firmware.data()), firmware.size());
@@ -84,8 +89,9 @@ TEST_F(DownloadEndToEnd, ANewGatewayLoadsTheFirmwareAndTheWindowReturnsToIdle) {
     EXPECT_EQ(dlg.m_XferList.GetItemCount(), 0);
     EXPECT_EQ(dlg.GetWindowText(), "Tavrin");
     const std::vector<std::string> log = Log();
-    for (const std::string& line : {English(330), std::string("Downloading fw.bin in your Moravel (127.0.0.1)"),
-                                    std::string("Transfer of fw.bin has successfully completed")})
+    for (const std::string& line :
+         {English(330), std::string("Downloading fw.bin in your Moravel (127.0.0.1)"),
+          std::string("Transfer of fw.bin has successfully completed")})
         EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
 

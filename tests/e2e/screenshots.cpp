@@ -25,13 +25,14 @@ namespace {
 void WriteDemoFolder(const fs::path& dir, uint16_t telnetPort) {
     std::string firmware(6 << 20, '\0');
     std::mt19937 random(1);
-    for (char& byte : firmware) byte = static_cast<char>(random());
+    for (char& byte : firmware)
+        byte = static_cast<char>(random());
     std::ofstream(dir / "fw.bin", std::ios::binary) << firmware;
-    std::ofstream(dir / "Dranel.ini") << "[RouterType]\nName=Vund7710\n[Telnet]\nIpAddress=127.0.0.1\nPort="
-                                      << telnetPort
-                                      << "\nLoginPattern=login:\nPasswordPattern=Password:\nLogin=admin\n"
-                                         "Password=admin\nPromptPattern=gw>\nCmdAcknoledge=OK\nEnterKey=13\n"
-                                         "[Firmware]\nName=fw.bin\n";
+    std::ofstream(dir / "Dranel.ini")
+        << "[RouterType]\nName=Vund7710\n[Telnet]\nIpAddress=127.0.0.1\nPort=" << telnetPort
+        << "\nLoginPattern=login:\nPasswordPattern=Password:\nLogin=admin\n"
+           "Password=admin\nPromptPattern=gw>\nCmdAcknoledge=OK\nEnterKey=13\n"
+           "[Firmware]\nName=fw.bin\n";
 }
 
 // The box drawn over the middle of the window, as the user sees it.
@@ -75,8 +76,8 @@ int main(int argc, char** argv) {
     AfxSetMainWnd(&dlg);
     if (!dlg.Create()) return Fail("the window could not be made");
     // Plain 512-byte blocks, so that the transfer lasts long enough to be seen.
-    SimProcess gateway({"--port", "0", "--tftp-port", std::to_string(dlg.m_ListenSocket.GetLocalPort()),
-                        "--blksize", "0"});
+    SimProcess gateway(
+        {"--port", "0", "--tftp-port", std::to_string(dlg.m_ListenSocket.GetLocalPort()), "--blksize", "0"});
     if (!gateway.Started() || !gateway.TelnetPort()) return Fail("the gateway simulator did not start");
     WriteDemoFolder(work, gateway.TelnetPort());
 
@@ -95,11 +96,13 @@ int main(int argc, char** argv) {
     dlg.m_DownloadButton.Click();
     dlg.GrabToPng((out / "loading.png").string());
     // The title reads "Tavrin (N%)" while a file is served.
-    const bool midway = PumpUntil([&] {
-        const std::string title = dlg.GetWindowText();
-        const size_t open = title.find('(');
-        return open != std::string::npos && std::atoi(title.c_str() + open + 1) >= 40;
-    }, 30000);
+    const bool midway = PumpUntil(
+        [&] {
+            const std::string title = dlg.GetWindowText();
+            const size_t open = title.find('(');
+            return open != std::string::npos && std::atoi(title.c_str() + open + 1) >= 40;
+        },
+        30000);
     if (midway) dlg.GrabToPng((out / "transfer.png").string());
     PumpUntil([&] { return boxSaved && dlg.m_DownloadButton.IsWindowEnabled(); }, 30000);
     // What happened, told by both sides.
@@ -107,7 +110,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < dlg.m_LogList.GetItemCount(); ++i)
         std::cout << "tavrin  | " << dlg.m_LogList.GetItemText(i, 0) << "\n";
-    for (const std::string& line : gateway.Lines()) std::cout << "gateway | " << line << "\n";
+    for (const std::string& line : gateway.Lines())
+        std::cout << "gateway | " << line << "\n";
     dlg.DestroyWindow();
     AfxSetMainWnd(nullptr);
     fs::current_path(out);

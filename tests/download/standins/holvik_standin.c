@@ -4,8 +4,7 @@
 #include <stdint.h>
 
 __attribute__((visibility("default"))) int32_t HolvikQuery(int32_t language, const char* program,
-                                                            const char* config, char* address,
-                                                            int32_t zero) {
+                                                           const char* config, char* address, int32_t zero) {
     FILE* calls = standin_open("TAVRIN_STANDIN_CALLS", "a");
     if (calls) {
         fprintf(calls, "HolvikQuery %d %s %s %d\n", (int)language, program, config, (int)zero);

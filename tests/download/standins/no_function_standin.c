@@ -1,2 +1,4 @@
 /* A library of the right name that lacks the function asked for. */
-__attribute__((visibility("default"))) int StandInSomethingElse(void) { return 0; }
+__attribute__((visibility("default"))) int StandInSomethingElse(void) {
+    return 0;
+}
