@@ -1,12 +1,16 @@
 #include "app/tavrin_dlg.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "app/texts.h"
 #include "app_fixture.h"
 #include "platform/event_loop.h"
+#include "platform/qt/wnd_impl.h"
 #include "platform/win_app.h"
 #include "res/resource_ids.h"
 
@@ -95,6 +99,28 @@ TEST_P(WindowLanguageTest, OpensWithItsTextsListsAndTips) {
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowLanguageTest, ::testing::ValuesIn(kLanguages),
                          [](const auto& p) { return p.param.language == 12 ? "French" : "English"; });
+
+// The tip shows where the toolkit asks for one: over a button, and over the
+// scrolled area of a list.
+std::string TipShownOver(const CWnd& control) {
+    QWidget* widget = control.Impl()->widget;
+    if (auto* area = widget->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"))) widget = area;
+    QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
+    // A widget with no tip of its own leaves the event unaccepted.
+    return event.isAccepted() && QToolTip::isVisible() ? QToolTip::text().toStdString() : "";
+}
+
+TEST(TavrinWindow, TipsShowTheirCatalogueTexts) {
+    BoxRecorder recorder;
+    CTavrinDlg dlg(0);
+    dlg.m_Language = 12;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(TipShownOver(dlg.m_ExitButton), "Fermer Tavrin");
+    EXPECT_EQ(TipShownOver(dlg.m_LogList), "Log de l'activit\u00e9 du Tavrin");
+    dlg.m_ToolTip.Activate(false);
+    EXPECT_EQ(TipShownOver(dlg.m_ExitButton), "");
+}
 
 TEST(TavrinWindow, TakenPortWarnsOnceBeforeTheWindowShowsThenRunsWithoutServer) {
     CAsyncSocket other; // another program holding the port, on every address
