@@ -68,7 +68,9 @@ TEST_F(DownloadWindow, AVersionThatCannotBeReadEndsThePressWithoutALoad) {
         ScriptedShell shell(c.answer);
         Write("Dranel.ini", Config(shell.Port(), c.prompt));
         Write("standin-script", kGatewayOnLoopback);
-        CTavrinDlg& dlg = Open();
+        TavrinTiming timing = Fast();
+        timing.telnet.silence = std::chrono::milliseconds(300); // the missing prompt ends the query soon
+        CTavrinDlg& dlg = Open(timing);
         dlg.m_ProbeDirectory = StandIns("standins");
         dlg.m_DownloadButton.Click();
         EXPECT_EQ(Log().back(), English(720)) << c.answer;
@@ -193,18 +195,29 @@ TEST_F(DownloadWindow, ExitAsksOnlyWhileWorkIsUnderWay) {
 }
 
 TEST_F(DownloadWindow, TheSpinnerTurnsOnlyWhileTransfersAreListed) {
-    CTavrinDlg& dlg = Open();
+    TavrinTiming timing = Fast();
+    timing.animTickMs = 25; // well apart from the 2 ms at which the test looks
+    CTavrinDlg& dlg = Open(timing);
     PumpEvents(100);
     EXPECT_EQ(dlg.m_AnimFrame, 0);
     dlg.m_XferList.InsertItem(0, "fw.bin", CTavrinDlg::SpinnerImage);
-    std::vector<int> seen;
+    // Each tick shows the frame it names and moves on by one, round the five frames.
+    int ticks = 0;
+    bool inStep = true;
     PumpUntil(
         [&] {
-            if (seen.empty() || seen.back() != dlg.m_AnimFrame) seen.push_back(dlg.m_AnimFrame);
-            return seen.size() >= 7;
+            static int last = 0;
+            if (dlg.m_AnimFrame != last) {
+                inStep = inStep && dlg.m_AnimFrame == (last + 1) % 5 &&
+                         dlg.m_Images.GetIcon(CTavrinDlg::SpinnerImage) == 9 + last;
+                last = dlg.m_AnimFrame;
+                ++ticks;
+            }
+            return ticks >= 7;
         },
         5000);
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+    EXPECT_GE(ticks, 7);
+    EXPECT_TRUE(inStep);
     dlg.m_XferList.DeleteAllItems();
     PumpEvents(30);
     const int stopped = dlg.m_AnimFrame;

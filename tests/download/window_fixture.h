@@ -49,7 +49,8 @@ class WindowFixture : public ::testing::Test {
         TavrinTiming timing;
         timing.downloadTickMs = 20;
         timing.animTickMs = 10;
-        timing.telnet.silence = std::chrono::milliseconds(500);
+        // Long enough that a busy machine does not cut a working dialogue short.
+        timing.telnet.silence = std::chrono::milliseconds(10000);
         timing.telnet.watchdogStep = std::chrono::milliseconds(10);
         return timing;
     }
