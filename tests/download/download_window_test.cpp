@@ -202,11 +202,10 @@ TEST_F(DownloadWindow, TheSpinnerTurnsOnlyWhileTransfersAreListed) {
     EXPECT_EQ(dlg.m_AnimFrame, 0);
     dlg.m_XferList.InsertItem(0, "fw.bin", CTavrinDlg::SpinnerImage);
     // Each tick shows the frame it names and moves on by one, round the five frames.
-    int ticks = 0;
+    int ticks = 0, last = 0;
     bool inStep = true;
     PumpUntil(
         [&] {
-            static int last = 0;
             if (dlg.m_AnimFrame != last) {
                 inStep = inStep && dlg.m_AnimFrame == (last + 1) % 5 &&
                          dlg.m_Images.GetIcon(CTavrinDlg::SpinnerImage) == 9 + last;
