@@ -115,6 +115,7 @@ TEST_F(DownloadEndToEnd, AnOldGatewayIsHandedToTheOlderToolAndTheWindowCloses) {
         EXPECT_EQ(boxes_[0].text, FormatText(English(710), c.tool));
         EXPECT_EQ(boxes_[0].type, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_TRUE(PumpUntil([&] { return dlg.HasEnded(); }, 5000)) << c.tool;
+        EXPECT_EQ(boxes_.size(), 1u); // closed without asking: nothing was under way any more
         EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir_ / "record"); }, 5000));
         EXPECT_EQ(Record(), "cwd " + c.cwd + "\nsession-leader 1\ndescriptors 3\n" + c.args);
         EXPECT_EQ(PumpForLine(*gateway, "COMMAND ", 200), "COMMAND version"); // no load was sent
