@@ -26,4 +26,6 @@ void CTavrinDlg::Log(const std::string& text, int image) {
     m_LogList.Scroll(m_LogList.GetItemCount() * lineHeight);
 }
 
-void CTavrinDlg::LogText(unsigned id, int image) { Log(FormatText(LoadText(id, m_Language)), image); }
+void CTavrinDlg::LogText(unsigned id, int image) {
+    Log(FormatText(LoadText(id, m_Language)), image);
+}

@@ -6,7 +6,9 @@
 #include "platform/sockets_init.h"
 
 namespace {
-unsigned PrimaryLanguage() { return GetUserDefaultLangID() & 0x3ff; }
+unsigned PrimaryLanguage() {
+    return GetUserDefaultLangID() & 0x3ff;
+}
 } // namespace
 
 bool CTavrinApp::InitInstance() {

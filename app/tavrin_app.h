@@ -14,13 +14,13 @@ struct TavrinAppOptions {
 };
 
 class CTavrinApp : public CWinApp {
-public:
+  public:
     explicit CTavrinApp(TavrinAppOptions options = TavrinAppOptions()) : m_options(std::move(options)) {}
     // Always false: the window's modal loop is the program's only loop.
     bool InitInstance() override;
     bool HoldsGuard() const { return m_guard.IsHeld(); }
 
-private:
+  private:
     TavrinAppOptions m_options;
     NamedMutex m_guard; // held until the process ends
 };

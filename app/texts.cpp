@@ -7,7 +7,9 @@
 #include "platform/locale.h"
 #include "res/text_catalogue.h"
 
-unsigned LocalTextId(unsigned id, unsigned language) { return language == kLangFrench ? id : id + 1; }
+unsigned LocalTextId(unsigned id, unsigned language) {
+    return language == kLangFrench ? id : id + 1;
+}
 
 std::string LoadText(unsigned id, unsigned language) {
     const char* text = CatalogueText(LocalTextId(id, language));
@@ -28,8 +30,10 @@ Spec ParseSpec(const std::string& format, size_t& pos) {
     Spec spec;
     ++pos;
     const size_t start = pos;
-    while (pos < format.size() && std::string("-+ #0").find(format[pos]) != std::string::npos) ++pos;
-    while (pos < format.size() && (std::isdigit(static_cast<unsigned char>(format[pos])) || format[pos] == '.'))
+    while (pos < format.size() && std::string("-+ #0").find(format[pos]) != std::string::npos)
+        ++pos;
+    while (pos < format.size() &&
+           (std::isdigit(static_cast<unsigned char>(format[pos])) || format[pos] == '.'))
         ++pos;
     spec.flagsWidthPrecision = format.substr(start, pos - start);
     while (pos < format.size() && std::string("hlLqjzt").find(format[pos]) != std::string::npos)
@@ -57,7 +61,9 @@ std::string AsText(const FormatArg& arg) {
 }
 
 // %u is 32 bits as on Windows; %lu keeps the whole value (byte counts).
-bool Wide(const Spec& spec) { return spec.length == "ll" || spec.length == "l"; }
+bool Wide(const Spec& spec) {
+    return spec.length == "ll" || spec.length == "l";
+}
 
 std::string Convert(const Spec& spec, const FormatArg& arg) {
     const std::string head = "%" + spec.flagsWidthPrecision;
@@ -84,8 +90,10 @@ std::string Convert(const Spec& spec, const FormatArg& arg) {
         const unsigned long long value = Wide(spec) ? v : static_cast<std::uint32_t>(v);
         return Printf(head + "ll" + spec.conversion, value);
     }
-    case 'c': return std::string(1, static_cast<char>(AsUnsigned(arg)));
-    default: return "";
+    case 'c':
+        return std::string(1, static_cast<char>(AsUnsigned(arg)));
+    default:
+        return "";
     }
 }
 
@@ -104,7 +112,8 @@ std::string FormatTextArgs(const std::string& format, const std::vector<FormatAr
         const Spec spec = ParseSpec(format, pos);
         if (spec.conversion == '%') {
             out += '%';
-        } else if (std::string("sdiuxXoc").find(spec.conversion) == std::string::npos || spec.conversion == 0) {
+        } else if (std::string("sdiuxXoc").find(spec.conversion) == std::string::npos ||
+                   spec.conversion == 0) {
             out += format.substr(start, pos - start); // not ours to interpret (%n, %p...): kept as written
         } else if (next < args.size()) {
             out += Convert(spec, args[next++]);

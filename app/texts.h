@@ -19,11 +19,14 @@ using FormatArg = std::variant<std::string, std::uint64_t, std::int64_t>;
 std::string FormatTextArgs(const std::string& format, const std::vector<FormatArg>& args);
 
 namespace texts_detail {
-inline FormatArg ToArg(const std::string& s) { return s; }
-inline FormatArg ToArg(const char* s) { return std::string(s ? s : ""); }
+inline FormatArg ToArg(const std::string& s) {
+    return s;
+}
+inline FormatArg ToArg(const char* s) {
+    return std::string(s ? s : "");
+}
 template <typename T>
-    requires std::is_integral_v<T> || std::is_enum_v<T>
-FormatArg ToArg(T v) {
+requires std::is_integral_v<T> || std::is_enum_v<T> FormatArg ToArg(T v) {
     if constexpr (std::is_enum_v<T>) {
         return static_cast<std::int64_t>(v);
     } else if constexpr (std::is_signed_v<T>) {
@@ -38,7 +41,6 @@ FormatArg ToArg(T v) {
 // number, %lu an unsigned one (never cut: byte counts), %d a signed one, %% a
 // percent sign; flags and width as printf has them. Arguments are taken by
 // type and never read past the ones given: a missing argument prints nothing.
-template <typename... Args>
-std::string FormatText(const std::string& format, const Args&... args) {
+template <typename... Args> std::string FormatText(const std::string& format, const Args&... args) {
     return FormatTextArgs(format, std::vector<FormatArg>{texts_detail::ToArg(args)...});
 }

@@ -16,7 +16,7 @@
 struct AsyncSocketImpl; // platform/qt
 
 class CAsyncSocket {
-public:
+  public:
     CAsyncSocket();
     CAsyncSocket(const CAsyncSocket&) = delete;
     CAsyncSocket& operator=(const CAsyncSocket&) = delete;
@@ -45,7 +45,7 @@ public:
 
     SOCKET m_hSocket = INVALID_SOCKET;
 
-private:
+  private:
     std::unique_ptr<AsyncSocketImpl> m_impl;
     friend struct AsyncSocketImpl;
 };

@@ -11,18 +11,18 @@
 HICON LoadIcon(int resourceNumber);
 
 class CFont {
-public:
+  public:
     // height in pixels of the character cell (0 = default), weight 400 normal;
     // an empty face takes the default family.
-    bool CreateFont(int height, int width, int escapement, int orientation, int weight,
-                    bool italic, bool underline, bool strikeOut, const std::string& faceName = "");
+    bool CreateFont(int height, int width, int escapement, int orientation, int weight, bool italic,
+                    bool underline, bool strikeOut, const std::string& faceName = "");
     bool IsCreated() const { return m_created; }
     int Height() const { return m_height; }
     int Weight() const { return m_weight; }
     bool Italic() const { return m_italic; }
     const std::string& FaceName() const { return m_face; }
 
-private:
+  private:
     bool m_created = false;
     int m_height = 0;
     int m_weight = 400;
@@ -34,16 +34,16 @@ private:
 };
 
 class CImageList {
-public:
+  public:
     bool Create(int cx, int cy, unsigned flags, int initial, int grow);
-    int Add(HICON icon);                  // index, or -1
-    bool Replace(int index, HICON icon);  // false for a bad index or icon
+    int Add(HICON icon);                 // index, or -1
+    bool Replace(int index, HICON icon); // false for a bad index or icon
     int GetImageCount() const { return static_cast<int>(m_icons.size()); }
-    HICON GetIcon(int index) const;       // 0 for a bad index
+    HICON GetIcon(int index) const; // 0 for a bad index
     int Width() const { return m_cx; }
     int Height() const { return m_cy; }
 
-private:
+  private:
     int m_cx = 16;
     int m_cy = 16;
     std::vector<HICON> m_icons;
@@ -51,13 +51,13 @@ private:
 constexpr unsigned ILC_COLOR32 = 0x20;
 
 class CButton : public CWnd {
-public:
+  public:
     // For tests: the click a user would make (nothing when disabled).
     void Click();
 };
 
 class CStatic : public CWnd {
-public:
+  public:
     void SetIcon(HICON icon);
     HICON GetIcon() const;
     // For tests: whether the text fits its control without clipping.
@@ -68,7 +68,7 @@ constexpr int LVSIL_SMALL = 1;
 constexpr int LVCFMT_LEFT = 0;
 
 class CListCtrl : public CWnd {
-public:
+  public:
     void SetImageList(CImageList* list, int which = LVSIL_SMALL);
     bool SetTextColor(COLORREF color);
     bool SetTextBkColor(COLORREF color);
@@ -94,7 +94,7 @@ public:
     bool DeleteItem(int item);
     bool DeleteAllItems();
     int GetItemCount() const;
-    int GetItemImage(int item) const; // -1: none
+    int GetItemImage(int item) const;  // -1: none
     int GetItemHeight(int item) const; // height of the item's rectangle
     bool Scroll(int dy);               // pixels down; stops at the end
     // For tests.
@@ -104,7 +104,7 @@ public:
 };
 
 class CToolTipCtrl {
-public:
+  public:
     CToolTipCtrl();
     ~CToolTipCtrl();
     bool Create(CWnd* parent, unsigned style = 0);
@@ -115,7 +115,7 @@ public:
     // For tests: the text the tip would show now ("" when none or inactive).
     std::string GetToolText(const CWnd* control) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

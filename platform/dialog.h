@@ -19,7 +19,7 @@
 #include "platform/wnd.h"
 
 class CDialog : public CWnd {
-public:
+  public:
     explicit CDialog(const DialogTemplate& dialogTemplate);
     ~CDialog() override;
 
@@ -50,7 +50,7 @@ public:
     void SimulateKey(int qtKey);
     const DialogTemplate& Template() const { return m_template; }
 
-private:
+  private:
     bool Build();
     void DestroyAfterRun();
 

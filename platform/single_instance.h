@@ -6,7 +6,7 @@
 #include <string>
 
 class NamedMutex {
-public:
+  public:
     enum class CreateResult { Created, AlreadyExists, Failed };
 
     NamedMutex() = default;
@@ -22,7 +22,7 @@ public:
     bool IsHeld() const { return m_fd >= 0; }
     void Release();
 
-private:
+  private:
     int m_fd = -1;
 };
 

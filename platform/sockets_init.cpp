@@ -15,4 +15,6 @@ bool AfxSocketInit() {
     return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 
-void SetSocketInitForTests(std::function<bool()> init) { InitOverride() = std::move(init); }
+void SetSocketInitForTests(std::function<bool()> init) {
+    InitOverride() = std::move(init);
+}

@@ -3,7 +3,7 @@
 #include <string>
 
 class CWinApp {
-public:
+  public:
     virtual ~CWinApp() = default;
     // Runs the whole program; false ends the process (there is no
     // application-level message loop).

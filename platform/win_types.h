@@ -17,9 +17,15 @@ using HICON = int;
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return (r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16);
 }
-constexpr unsigned GetRValue(COLORREF c) { return c & 0xff; }
-constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xff; }
-constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xff; }
+constexpr unsigned GetRValue(COLORREF c) {
+    return c & 0xff;
+}
+constexpr unsigned GetGValue(COLORREF c) {
+    return (c >> 8) & 0xff;
+}
+constexpr unsigned GetBValue(COLORREF c) {
+    return (c >> 16) & 0xff;
+}
 
 // Message box types and answers.
 constexpr unsigned MB_OK = 0x0;

@@ -11,7 +11,7 @@ class CFont;
 struct WndImpl; // platform/qt/wnd_impl.h
 
 class CWnd {
-public:
+  public:
     CWnd();
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
@@ -56,7 +56,7 @@ public:
 
     WndImpl* Impl() const { return m_impl.get(); }
 
-protected:
+  protected:
     std::unique_ptr<WndImpl> m_impl;
 };
 

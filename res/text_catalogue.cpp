@@ -32,10 +32,14 @@ constexpr Entry kCatalogue[] = {
     {201, "Downloaded"},
     {210, "Taille totale"},
     {211, "Total size"},
-    {220, "Cet utilitaire vous permet de recharger le logiciel de votre Moravel.\nVeuillez connecter votre Moravel à votre ordinateur à l'aide du câble Ethernet et appuyez sur \"Télécharger\"."},
-    {221, "This utility allows you to load the firmware of your Moravel.\nPlease connect your Moravel to your computer using the Ethernet cable then click on \"Download\"."},
-    {230, "N'effectuez aucune opération durant le transfert du fichier,\ncela risquerait d'endommager votre Moravel."},
-    {231, "Do not perform any action before the end of the file transfer,\nthis might cause severe damage to your Moravel."},
+    {220, "Cet utilitaire vous permet de recharger le logiciel de votre Moravel.\nVeuillez connecter votre "
+          "Moravel à votre ordinateur à l'aide du câble Ethernet et appuyez sur \"Télécharger\"."},
+    {221, "This utility allows you to load the firmware of your Moravel.\nPlease connect your Moravel to "
+          "your computer using the Ethernet cable then click on \"Download\"."},
+    {230, "N'effectuez aucune opération durant le transfert du fichier,\ncela risquerait d'endommager votre "
+          "Moravel."},
+    {231, "Do not perform any action before the end of the file transfer,\nthis might cause severe damage to "
+          "your Moravel."},
     {240, "Fichier en cours de transfert. Etes-vous sûr de vouloir quitter?"},
     {241, "File transmission is currently in progress. Are you sure you want to exit?"},
     {300, "%lu"},
@@ -106,12 +110,16 @@ constexpr Entry kCatalogue[] = {
     {671, "Invalid ini file."},
     {680, "Erreur de connexion."},
     {681, "Connection error."},
-    {690, "Le transfert s'est terminé avec succès. Vous pouvez quitter l'application.\nVeuillez redémarrer votre Moravel pour que la nouvelle version du logiciel soit prise en compte."},
-    {691, "Transfer has successfully completed. You can quit the application.\n Please restart your Moravel to run the new software version."},
+    {690, "Le transfert s'est terminé avec succès. Vous pouvez quitter l'application.\nVeuillez redémarrer "
+          "votre Moravel pour que la nouvelle version du logiciel soit prise en compte."},
+    {691, "Transfer has successfully completed. You can quit the application.\n Please restart your Moravel "
+          "to run the new software version."},
     {700, "Echec lors de la création du socket. Le port doit être utilisé par une autre application."},
     {701, "Failed to create listening socket. The port may be in use by another application."},
-    {710, "Cette version de programme ne peut pas mettre à jour votre moravel.\nVeuillez utiliser à la place le programme \"%s\".\n\nCe programme sera automatiquement lancé quand vous cliquerez su OK."},
-    {711, "The version of this program cannot upgrade your moravel.\nPlease use instead the program \"%s\"\n\nThis program will be automatically launched when you click on OK."},
+    {710, "Cette version de programme ne peut pas mettre à jour votre moravel.\nVeuillez utiliser à la place "
+          "le programme \"%s\".\n\nCe programme sera automatiquement lancé quand vous cliquerez su OK."},
+    {711, "The version of this program cannot upgrade your moravel.\nPlease use instead the program "
+          "\"%s\"\n\nThis program will be automatically launched when you click on OK."},
     {720, "Il n'est pas possible de lire la version de votre moravel."},
     {721, "It is not possible to get the version of your moravel."},
 };

@@ -83,7 +83,9 @@ struct AsyncSocketImpl {
 
 CAsyncSocket::CAsyncSocket() : m_impl(std::make_unique<AsyncSocketImpl>(this)) {}
 
-CAsyncSocket::~CAsyncSocket() { Close(); }
+CAsyncSocket::~CAsyncSocket() {
+    Close();
+}
 
 bool CAsyncSocket::Create(unsigned port, int type, long events, const char* address) {
     if (m_hSocket != INVALID_SOCKET) return FailFalse(EISCONN);
@@ -156,7 +158,9 @@ unsigned CAsyncSocket::GetLocalPort() const {
     return ntohs(local.sin_port);
 }
 
-int CAsyncSocket::GetLastError() { return t_lastError; }
+int CAsyncSocket::GetLastError() {
+    return t_lastError;
+}
 
 void CAsyncSocket::OnReceive(int) {}
 void CAsyncSocket::OnSend(int) {}

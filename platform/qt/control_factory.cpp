@@ -45,7 +45,7 @@ QWidget* MakeListView(const ControlTemplate& c, QWidget* parent) {
     view->setSelectionMode((c.style & SingleSelection) ? QAbstractItemView::SingleSelection
                                                        : QAbstractItemView::ExtendedSelection);
     view->setFrameShape((c.style & (Border | ClientEdge | DialogFrame)) ? QFrame::StyledPanel
-                                                                          : QFrame::NoFrame);
+                                                                        : QFrame::NoFrame);
     view->setFrameShadow((c.style & ClientEdge) ? QFrame::Sunken : QFrame::Plain);
     return view;
 }
@@ -56,10 +56,18 @@ QWidget* CreateControl(const ControlTemplate& c, const DialogUnits& units, QWidg
                        const std::function<void(int)>& onClick) {
     QWidget* widget = nullptr;
     switch (c.kind) {
-    case ControlKind::PushButton: widget = MakeButton(c, parent, onClick); break;
-    case ControlKind::StaticText: widget = MakeStaticText(c, parent); break;
-    case ControlKind::StaticIcon: widget = MakeStaticIcon(c, parent); break;
-    case ControlKind::ListView: widget = MakeListView(c, parent); break;
+    case ControlKind::PushButton:
+        widget = MakeButton(c, parent, onClick);
+        break;
+    case ControlKind::StaticText:
+        widget = MakeStaticText(c, parent);
+        break;
+    case ControlKind::StaticIcon:
+        widget = MakeStaticIcon(c, parent);
+        break;
+    case ControlKind::ListView:
+        widget = MakeListView(c, parent);
+        break;
     }
     widget->setProperty(kControlIdProperty, c.id);
     widget->setObjectName(QStringLiteral("control%1").arg(c.id));

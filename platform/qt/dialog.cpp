@@ -11,7 +11,9 @@
 
 namespace {
 
-DialogWidget* WidgetOf(const CWnd& wnd) { return static_cast<DialogWidget*>(wnd.Impl()->widget.data()); }
+DialogWidget* WidgetOf(const CWnd& wnd) {
+    return static_cast<DialogWidget*>(wnd.Impl()->widget.data());
+}
 
 QFont DialogFont(const DialogTemplate& t) {
     QFont font(ToQ(t.fontName), t.fontPoints);
@@ -22,15 +24,17 @@ QFont DialogFont(const DialogTemplate& t) {
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {}
 
-CDialog::~CDialog() { DestroyWindow(); }
+CDialog::~CDialog() {
+    DestroyWindow();
+}
 
 bool CDialog::Build() {
     if (IsWindow()) return false;
     m_ended = false;
     m_endResult = 0;
     auto* widget = new DialogWidget(this, m_impl->alive);
-    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint |
+    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            (m_template.minimizeBox ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)));
     widget->setFont(DialogFont(m_template));
     widget->setWindowTitle(ToQ(m_template.caption));
@@ -90,7 +94,9 @@ int CDialog::DoModal() {
     return result;
 }
 
-void CDialog::DestroyAfterRun() { DestroyWindow(); }
+void CDialog::DestroyAfterRun() {
+    DestroyWindow();
+}
 
 void CDialog::EndDialog(int result) {
     m_ended = true;
@@ -98,7 +104,9 @@ void CDialog::EndDialog(int result) {
     if (DialogWidget* widget = WidgetOf(*this)) widget->done(result);
 }
 
-int CDialog::OnCreate() { return 0; }
+int CDialog::OnCreate() {
+    return 0;
+}
 
 bool CDialog::OnInitDialog() {
     DoDataExchange();
@@ -107,16 +115,22 @@ bool CDialog::OnInitDialog() {
 
 void CDialog::DoDataExchange() {}
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK() {
+    EndDialog(IDOK);
+}
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::OnCommand(int controlId) {
     if (controlId == IDOK) OnOK();
     if (controlId == IDCANCEL) OnCancel();
 }
 
-void CDialog::OnClose() { OnCommand(IDCANCEL); }
+void CDialog::OnClose() {
+    OnCommand(IDCANCEL);
+}
 
 bool CDialog::DDX_Control(int controlId, CWnd& control) {
     QWidget* widget = m_impl->widget;
@@ -134,8 +148,10 @@ void CDialog::CenterWindow() {
     QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize size = widget->frameSize().isValid() && widget->isVisible() ? widget->frameSize() : widget->size();
-    widget->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    const QSize size =
+        widget->frameSize().isValid() && widget->isVisible() ? widget->frameSize() : widget->size();
+    widget->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
 }
 
 void CDialog::SetIcon(HICON icon, bool) {

@@ -26,7 +26,9 @@ void DialogWidget::PressEnter() {
     }
 }
 
-void DialogWidget::PressEscape() { m_owner->OnCommand(IDCANCEL); }
+void DialogWidget::PressEscape() {
+    m_owner->OnCommand(IDCANCEL);
+}
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {

@@ -8,7 +8,7 @@
 class CDialog;
 
 class DialogWidget : public QDialog {
-public:
+  public:
     DialogWidget(CDialog* owner, std::weak_ptr<bool> alive);
     void SetDefaultButton(int id) { m_defaultId = id; }
     int DefaultButton() const { return m_defaultId; }
@@ -17,12 +17,12 @@ public:
     void PressEnter();
     void PressEscape();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     CDialog* m_owner;
     std::weak_ptr<bool> m_alive;
     int m_defaultId = 0;

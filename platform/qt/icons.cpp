@@ -17,7 +17,9 @@ QPixmap PixmapForResource(int number, int size) {
     return IconForResource(number).pixmap(QSize(size, size));
 }
 
-HICON LoadIcon(int resourceNumber) { return IconForResource(resourceNumber).isNull() ? 0 : resourceNumber; }
+HICON LoadIcon(int resourceNumber) {
+    return IconForResource(resourceNumber).isNull() ? 0 : resourceNumber;
+}
 
 bool CImageList::Create(int cx, int cy, unsigned, int initial, int) {
     m_cx = cx;

@@ -6,7 +6,9 @@
 
 namespace {
 
-ReportView* View(const CWnd& wnd) { return dynamic_cast<ReportView*>(wnd.Impl()->widget.data()); }
+ReportView* View(const CWnd& wnd) {
+    return dynamic_cast<ReportView*>(wnd.Impl()->widget.data());
+}
 
 QTreeWidgetItem* Item(ReportView* view, int item) {
     return view && item >= 0 && item < view->topLevelItemCount() ? view->topLevelItem(item) : nullptr;
@@ -36,11 +38,19 @@ bool CListCtrl::SetBkColor(COLORREF color) {
     return view != nullptr;
 }
 
-COLORREF CListCtrl::GetTextColor() const { return View(*this) ? View(*this)->textColor : 0; }
-COLORREF CListCtrl::GetTextBkColor() const { return View(*this) ? View(*this)->textBkColor : 0; }
-COLORREF CListCtrl::GetBkColor() const { return View(*this) ? View(*this)->bkColor : 0; }
+COLORREF CListCtrl::GetTextColor() const {
+    return View(*this) ? View(*this)->textColor : 0;
+}
+COLORREF CListCtrl::GetTextBkColor() const {
+    return View(*this) ? View(*this)->textBkColor : 0;
+}
+COLORREF CListCtrl::GetBkColor() const {
+    return View(*this) ? View(*this)->bkColor : 0;
+}
 
-int CListCtrl::GetClientWidth() const { return View(*this) ? View(*this)->ClientWidth() : 0; }
+int CListCtrl::GetClientWidth() const {
+    return View(*this) ? View(*this)->ClientWidth() : 0;
+}
 
 int CListCtrl::InsertColumn(int column, const std::string& heading, int, int width) {
     ReportView* view = View(*this);
@@ -58,12 +68,15 @@ int CListCtrl::InsertColumn(int column, const std::string& heading, int, int wid
     }
     header->setText(column, ToQ(heading));
     header->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int i = 0; i < view->topLevelItemCount(); ++i) view->topLevelItem(i)->setText(column, QString());
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        view->topLevelItem(i)->setText(column, QString());
     if (width >= 0) view->setColumnWidth(column, width);
     return column;
 }
 
-int CListCtrl::GetColumnCount() const { return View(*this) ? View(*this)->columnCount() : 0; }
+int CListCtrl::GetColumnCount() const {
+    return View(*this) ? View(*this)->columnCount() : 0;
+}
 
 int CListCtrl::GetColumnWidth(int column) const {
     ReportView* view = View(*this);
@@ -75,7 +88,9 @@ std::string CListCtrl::GetColumnHeading(int column) const {
     return view && column >= 0 && column < view->columnCount() ? FromQ(view->headerItem()->text(column)) : "";
 }
 
-bool CListCtrl::IsHeaderVisible() const { return View(*this) && !View(*this)->isHeaderHidden(); }
+bool CListCtrl::IsHeaderVisible() const {
+    return View(*this) && !View(*this)->isHeaderHidden();
+}
 
 int CListCtrl::InsertItem(int index, const std::string& text, int image) {
     ReportView* view = View(*this);
@@ -136,7 +151,9 @@ bool CListCtrl::DeleteAllItems() {
     return view != nullptr;
 }
 
-int CListCtrl::GetItemCount() const { return View(*this) ? View(*this)->topLevelItemCount() : 0; }
+int CListCtrl::GetItemCount() const {
+    return View(*this) ? View(*this)->topLevelItemCount() : 0;
+}
 
 int CListCtrl::GetItemImage(int item) const {
     QTreeWidgetItem* row = Item(View(*this), item);
@@ -170,7 +187,9 @@ bool CListCtrl::IsItemVisible(int item) const {
     return rect.isValid() && view->viewport()->rect().contains(rect);
 }
 
-int CListCtrl::GetScrollPos() const { return View(*this) ? View(*this)->verticalScrollBar()->value() : 0; }
+int CListCtrl::GetScrollPos() const {
+    return View(*this) ? View(*this)->verticalScrollBar()->value() : 0;
+}
 
 void CListCtrl::ScrollToTop() {
     if (ReportView* view = View(*this)) {

@@ -16,9 +16,12 @@ MessageBoxResponder& Responder() {
 
 QMessageBox::Icon IconOf(unsigned type) {
     switch (type & MB_ICONMASK) {
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -38,10 +41,14 @@ int ShowBox(const MessageBoxRequest& request, QWidget* parent) {
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
-    default: return (request.type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    default:
+        return (request.type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
     }
 }
 
@@ -54,7 +61,9 @@ int Show(const MessageBoxRequest& request, CWnd* owner) {
 
 } // namespace
 
-void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
+void SetMessageBoxResponder(MessageBoxResponder responder) {
+    Responder() = std::move(responder);
+}
 
 int AfxMessageBox(const std::string& text, unsigned type) {
     if ((type & MB_ICONMASK) == 0) {

@@ -5,7 +5,9 @@
 #include "platform/qt/icons.h"
 
 namespace {
-QColor ToColor(COLORREF c) { return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))); }
+QColor ToColor(COLORREF c) {
+    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
+}
 } // namespace
 
 ReportView::ReportView(QWidget* parent) : QTreeWidget(parent) {
@@ -38,7 +40,8 @@ int ReportView::ClientWidth() const {
 void ReportView::SetImages(const CImageList* images) {
     m_images = images;
     if (images) setIconSize(QSize(images->Width(), images->Height()));
-    for (int i = 0; i < topLevelItemCount(); ++i) ApplyImage(topLevelItem(i));
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        ApplyImage(topLevelItem(i));
 }
 
 void ReportView::ApplyImage(QTreeWidgetItem* item) const {
@@ -55,7 +58,8 @@ void ReportView::ApplyImage(QTreeWidgetItem* item) const {
         item->setIcon(0, QIcon());
     }
     item->setBackground(0, ToColor(textBkColor));
-    for (int c = 0; c < columnCount(); ++c) item->setBackground(c, ToColor(textBkColor));
+    for (int c = 0; c < columnCount(); ++c)
+        item->setBackground(c, ToColor(textBkColor));
 }
 
 void ReportView::SetColors(COLORREF text, COLORREF textBk, COLORREF bk) {
@@ -67,5 +71,6 @@ void ReportView::SetColors(COLORREF text, COLORREF textBk, COLORREF bk) {
     p.setColor(QPalette::Base, ToColor(bk));
     p.setColor(QPalette::AlternateBase, ToColor(bk));
     setPalette(p);
-    for (int i = 0; i < topLevelItemCount(); ++i) ApplyImage(topLevelItem(i));
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        ApplyImage(topLevelItem(i));
 }

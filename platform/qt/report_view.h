@@ -7,7 +7,7 @@
 #include "platform/controls.h"
 
 class ReportView : public QTreeWidget {
-public:
+  public:
     explicit ReportView(QWidget* parent);
 
     // Lays out the rows now rather than at the next event-loop pass, so that
@@ -22,7 +22,7 @@ public:
     COLORREF textBkColor = 0xffffff;
     COLORREF bkColor = 0xffffff;
 
-private:
+  private:
     const CImageList* m_images = nullptr;
 };
 

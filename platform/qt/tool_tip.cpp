@@ -11,10 +11,10 @@ namespace {
 
 // Shows a control's tip when the toolkit asks for one over it.
 class TipFilter : public QObject {
-public:
+  public:
     explicit TipFilter(std::function<QString(QWidget*)> textOf) : m_textOf(std::move(textOf)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -24,7 +24,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     std::function<QString(QWidget*)> m_textOf;
 };
 
@@ -58,7 +58,9 @@ bool CToolTipCtrl::Create(CWnd* parent, unsigned) {
     return true;
 }
 
-void CToolTipCtrl::Activate(bool active) { m_impl->active = active; }
+void CToolTipCtrl::Activate(bool active) {
+    m_impl->active = active;
+}
 
 bool CToolTipCtrl::AddTool(CWnd* control, unsigned stringNumber) {
     QWidget* widget = control ? control->Impl()->widget.data() : nullptr;

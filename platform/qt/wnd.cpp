@@ -10,8 +10,12 @@ namespace {
 CWnd* g_mainWnd = nullptr;
 }
 
-CWnd* AfxGetMainWnd() { return g_mainWnd; }
-void AfxSetMainWnd(CWnd* wnd) { g_mainWnd = wnd; }
+CWnd* AfxGetMainWnd() {
+    return g_mainWnd;
+}
+void AfxSetMainWnd(CWnd* wnd) {
+    g_mainWnd = wnd;
+}
 
 void WndImpl::StopTimers() {
     for (auto& [id, timer] : timers) {
@@ -47,7 +51,9 @@ void CWnd::DestroyWindow() {
     m_impl->ownsWidget = false;
 }
 
-bool CWnd::IsWindow() const { return !m_impl->widget.isNull(); }
+bool CWnd::IsWindow() const {
+    return !m_impl->widget.isNull();
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, unsigned ms) {
     QWidget* widget = m_impl->widget;
@@ -124,13 +130,17 @@ void CWnd::ShowWindow(int cmd) {
     if (m_impl->widget) m_impl->widget->setVisible(cmd != SW_HIDE);
 }
 
-bool CWnd::IsWindowVisible() const { return m_impl->widget && m_impl->widget->isVisible(); }
+bool CWnd::IsWindowVisible() const {
+    return m_impl->widget && m_impl->widget->isVisible();
+}
 
 void CWnd::EnableWindow(bool enable) {
     if (m_impl->widget) m_impl->widget->setEnabled(enable);
 }
 
-bool CWnd::IsWindowEnabled() const { return m_impl->widget && m_impl->widget->isEnabled(); }
+bool CWnd::IsWindowEnabled() const {
+    return m_impl->widget && m_impl->widget->isEnabled();
+}
 
 void CWnd::SetFocus() {
     if (m_impl->widget) m_impl->widget->setFocus(Qt::OtherFocusReason);

@@ -24,8 +24,12 @@ struct WndImpl {
     void StopTimers();
 };
 
-inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
+inline QString ToQ(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string FromQ(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 // Property that carries a control's id on its widget.
 inline constexpr const char* kControlIdProperty = "tavrinControlId";

@@ -7,7 +7,7 @@
 namespace {
 
 class ActivityLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dlg.m_Language = 9;
         ASSERT_TRUE(dlg.Create());
@@ -21,7 +21,10 @@ protected:
 
 TEST_F(ActivityLogTest, EachLineIsTheLocalTimeThenTheTextAsGiven) {
     const std::regex prefix("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9] : ");
-    struct Case { std::string text; int image; };
+    struct Case {
+        std::string text;
+        int image;
+    };
     const Case cases[] = {
         {"Transfer of a.bin has successfully completed", dlg.m_DoneImage},
         {"100% of %s, as given", CTavrinDlg::NoImage},
@@ -42,7 +45,8 @@ TEST_F(ActivityLogTest, EachLineIsTheLocalTimeThenTheTextAsGiven) {
 }
 
 TEST_F(ActivityLogTest, TheNewestLineComesIntoViewEvenAfterTheUserScrolledUp) {
-    for (int i = 0; i < 200; ++i) dlg.Log("line " + std::to_string(i), CTavrinDlg::NoImage);
+    for (int i = 0; i < 200; ++i)
+        dlg.Log("line " + std::to_string(i), CTavrinDlg::NoImage);
     EXPECT_TRUE(dlg.m_LogList.IsItemVisible(Last()));
     EXPECT_FALSE(dlg.m_LogList.IsItemVisible(0));
     dlg.m_LogList.ScrollToTop();

@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 
 class ScopedLocale {
-public:
+  public:
     explicit ScopedLocale(const char* name) {
         const char* old = std::getenv("LC_ALL");
         m_had = old != nullptr;
@@ -17,11 +17,13 @@ public:
         setenv("LC_ALL", name, 1);
     }
     ~ScopedLocale() {
-        if (m_had) setenv("LC_ALL", m_old.c_str(), 1);
-        else unsetenv("LC_ALL");
+        if (m_had)
+            setenv("LC_ALL", m_old.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
     }
 
-private:
+  private:
     bool m_had = false;
     std::string m_old;
 };

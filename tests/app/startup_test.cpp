@@ -12,7 +12,7 @@
 namespace {
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     StartupTest() {
         options.guardName = "TavrinStartupTest_" + std::to_string(getpid());
         options.listenPort = 0;
@@ -66,8 +66,12 @@ TEST_F(StartupTest, SecondStartEndsSilentlyAndLeavesTheFirstAlone) {
 }
 
 TEST_F(StartupTest, SocketsFailureTellsInTheUserLanguageAndTakesNoGuard) {
-    struct Case { const char* locale; unsigned language; };
-    const Case cases[] = {{"fr_FR.UTF-8", 12}, {"fr_BE.UTF-8", 12}, {"en_GB.UTF-8", 9}, {"de_DE.UTF-8", 9}, {"C", 9}};
+    struct Case {
+        const char* locale;
+        unsigned language;
+    };
+    const Case cases[] = {
+        {"fr_FR.UTF-8", 12}, {"fr_BE.UTF-8", 12}, {"en_GB.UTF-8", 9}, {"de_DE.UTF-8", 9}, {"C", 9}};
     for (const Case& c : cases) {
         ScopedLocale locale(c.locale);
         recorder.boxes.clear();

@@ -26,13 +26,23 @@ struct LanguageCase {
 };
 
 const LanguageCase kLanguages[] = {
-    {9, "Exit", "Download", {"Firmware name", "IP address", "Downloaded", "Total size"}, "Tavrin started",
+    {9,
+     "Exit",
+     "Download",
+     {"Firmware name", "IP address", "Downloaded", "Total size"},
+     "Tavrin started",
      "Active transfers"},
-    {12, "Quitter", "T\u00e9l\u00e9charger", {"Nom du logiciel", "Adresse IP", "Effectu\u00e9", "Taille totale"},
-     "D\u00e9marrage du Tavrin", "Transferts actifs"},
+    {12,
+     "Quitter",
+     "T\u00e9l\u00e9charger",
+     {"Nom du logiciel", "Adresse IP", "Effectu\u00e9", "Taille totale"},
+     "D\u00e9marrage du Tavrin",
+     "Transferts actifs"},
 };
 
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << "language " << c.language; }
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << "language " << c.language;
+}
 
 class WindowLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
 

@@ -23,7 +23,7 @@ sockaddr_in Loopback(unsigned port) {
 
 // Reads one datagram per notification and remembers what it saw.
 class ProbeSocket : public CAsyncSocket {
-public:
+  public:
     std::vector<std::string> received;
     std::vector<unsigned long> waiting;
     std::vector<std::thread::id> threads;
@@ -49,21 +49,22 @@ public:
 
 // A plain sender, outside the event loop.
 class Sender {
-public:
+  public:
     Sender() : m_fd(socket(AF_INET, SOCK_DGRAM, 0)) {}
     ~Sender() { close(m_fd); }
     void To(const CAsyncSocket& target, const std::string& data) {
         const sockaddr_in to = Loopback(target.GetLocalPort());
-        ASSERT_EQ(sendto(m_fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
-                  static_cast<ssize_t>(data.size()));
+        ASSERT_EQ(
+            sendto(m_fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+            static_cast<ssize_t>(data.size()));
     }
 
-private:
+  private:
     int m_fd;
 };
 
 class AsyncSocketTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { SetMessageBoxResponder(nullptr); }
     Sender sender;
 };
@@ -78,7 +79,8 @@ TEST_F(AsyncSocketTest, OneReceivePerDatagramOnTheGuiThread) {
     ASSERT_TRUE(PumpUntil([&] { return probe.received.size() == 3; }, 2000));
     EXPECT_EQ(probe.received, (std::vector<std::string>{"one", "second", ""}));
     EXPECT_EQ(probe.waiting, (std::vector<unsigned long>{3, 6, 0}));
-    for (const auto& id : probe.threads) EXPECT_EQ(id, std::this_thread::get_id());
+    for (const auto& id : probe.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
     PumpEvents(50);
     EXPECT_EQ(probe.received.size(), 3u);
 }
@@ -123,7 +125,7 @@ TEST_F(AsyncSocketTest, NotificationsGoOnWhileAHandlerShowsAMessageBox) {
 
 // As a transfer does when its exchange ends.
 class SelfDeletingSocket : public CAsyncSocket {
-public:
+  public:
     explicit SelfDeletingSocket(int& handled) : m_handled(handled) {}
     void OnReceive(int) override {
         char buf[64];
@@ -133,7 +135,7 @@ public:
         delete this;
     }
 
-private:
+  private:
     int& m_handled;
 };
 

@@ -9,7 +9,7 @@
 namespace {
 
 class KeyDialog : public CDialog {
-public:
+  public:
     KeyDialog() : CDialog(SmallTemplate()) {}
     std::vector<int> commands;
     CListCtrl list;
@@ -35,8 +35,8 @@ public:
 
 struct KeyCase {
     const char* name;
-    int focus;         // control given the focus
-    bool defaultOn;    // default button enabled
+    int focus;      // control given the focus
+    bool defaultOn; // default button enabled
     int key;
     std::vector<int> commands;
 };

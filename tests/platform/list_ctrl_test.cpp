@@ -7,14 +7,14 @@
 namespace {
 
 class ListDialog : public CDialog {
-public:
+  public:
     ListDialog() : CDialog(SmallTemplate()) {}
     CListCtrl list;
     void DoDataExchange() override { DDX_Control(501, list); }
 };
 
 class ListCtrlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dlg.Create());
         images.Create(16, 16, ILC_COLOR32, 3, 1);
@@ -32,8 +32,8 @@ protected:
 TEST_F(ListCtrlTest, RowsByIndexAndByData) {
     CListCtrl& list = dlg.list;
     EXPECT_EQ(list.InsertItem(0, "b", 0), 0);
-    EXPECT_EQ(list.InsertItem(0, "a", 1), 0);         // on top
-    EXPECT_EQ(list.InsertItem(10, "c", -1), 2);       // past the end appends
+    EXPECT_EQ(list.InsertItem(0, "a", 1), 0);   // on top
+    EXPECT_EQ(list.InsertItem(10, "c", -1), 2); // past the end appends
     EXPECT_TRUE(list.SetItemText(2, 1, "300"));
     EXPECT_FALSE(list.SetItemText(5, 1, "x"));
     list.SetItemData(1, 0xb0b);
@@ -64,7 +64,8 @@ TEST_F(ListCtrlTest, ColumnsKeepHeadingsAndWidthsWhenOneIsInsertedBefore) {
 
 TEST_F(ListCtrlTest, ScrollingStopsAtTheEnd) {
     CListCtrl& list = dlg.list;
-    for (int i = 0; i < 50; ++i) list.InsertItem(i, "line " + std::to_string(i), -1);
+    for (int i = 0; i < 50; ++i)
+        list.InsertItem(i, "line " + std::to_string(i), -1);
     EXPECT_FALSE(list.IsItemVisible(49));
     const int height = list.GetItemHeight(0);
     ASSERT_GT(height, 0);

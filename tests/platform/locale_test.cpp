@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 TEST(Locale, LanguageIdentifiersFromLocaleNames) {
-    struct Case { const char* name; unsigned id; };
+    struct Case {
+        const char* name;
+        unsigned id;
+    };
     const Case cases[] = {
-        {"fr_FR.UTF-8", 0x040C}, {"fr_BE.UTF-8", 0x080C}, {"fr", 0x040C}, {"fr_CA@euro", 0x0C0C},
-        {"en_US.UTF-8", 0x0409}, {"de_DE", 0x0407}, {"es_ES", 0x040A}, {"it_IT", 0x0410},
-        {"C", 0x0409}, {"POSIX", 0x0409}, {"", 0x0409}, {"xx_YY", 0x0409},
+        {"fr_FR.UTF-8", 0x040C}, {"fr_BE.UTF-8", 0x080C}, {"fr", 0x040C},    {"fr_CA@euro", 0x0C0C},
+        {"en_US.UTF-8", 0x0409}, {"de_DE", 0x0407},       {"es_ES", 0x040A}, {"it_IT", 0x0410},
+        {"C", 0x0409},           {"POSIX", 0x0409},       {"", 0x0409},      {"xx_YY", 0x0409},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LangIdFromLocaleName(c.name), c.id) << c.name;

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 namespace {
-std::string UniqueName(const char* what) { return std::string("TavrinTest_") + what + "_" + std::to_string(getpid()); }
+std::string UniqueName(const char* what) {
+    return std::string("TavrinTest_") + what + "_" + std::to_string(getpid());
+}
 } // namespace
 
 TEST(NamedMutex, OneHolderAtATimeAndGoneWithIt) {

@@ -5,7 +5,13 @@
 inline const DialogTemplate& SmallTemplate() {
     using namespace ControlStyle;
     static const DialogTemplate t{
-        90, "Small", "MS Sans Serif", 8, 200, 120, false,
+        90,
+        "Small",
+        "MS Sans Serif",
+        8,
+        200,
+        120,
+        false,
         {
             {501, ControlKind::ListView, Report | Border | TabStop, 5, 5, 190, 60, "", 0},
             {502, ControlKind::PushButton, TabStop, 5, 90, 50, 14, "One", 0},

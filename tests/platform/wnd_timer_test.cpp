@@ -8,7 +8,7 @@
 namespace {
 
 class TimerWindow : public CDialog {
-public:
+  public:
     TimerWindow() : CDialog(SmallTemplate()) {}
     std::map<UINT_PTR, int> ticks;
     std::function<void(UINT_PTR)> onTick;
@@ -21,13 +21,13 @@ public:
 };
 
 class HiddenWindow : public CWnd {
-public:
+  public:
     int ticks = 0;
     void OnTimer(UINT_PTR) override { ++ticks; }
 };
 
 class WndTimerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(window.Create()); }
     void TearDown() override { SetMessageBoxResponder(nullptr); }
     TimerWindow window;

@@ -24,7 +24,8 @@ void DrawApp(QPainter& p, double s) {
     p.drawRoundedRect(QRectF(1 * u, 8 * u, 14 * u, 6.5 * u), 1.5 * u, 1.5 * u);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(120, 230, 120));
-    for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF((3.5 + 2.2 * i) * u, 12.2 * u), 0.8 * u, 0.8 * u);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF((3.5 + 2.2 * i) * u, 12.2 * u), 0.8 * u, 0.8 * u);
     p.setBrush(QColor(255, 150, 20));
     QPolygonF arrow;
     arrow << QPointF(6.5 * u, 0.5 * u) << QPointF(9.5 * u, 0.5 * u) << QPointF(9.5 * u, 4 * u)
@@ -118,15 +119,20 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    struct Icon { int number; std::vector<int> sizes; Painter paint; };
+    struct Icon {
+        int number;
+        std::vector<int> sizes;
+        Painter paint;
+    };
     const std::vector<Icon> icons = {
-        {4, {16, 32, 48}, DrawApp},  {7, {16}, DrawCheck},         {8, {16}, DrawCross},
-        {9, {16}, Spinner(0)},       {10, {16}, Spinner(1)},       {11, {16}, Spinner(2)},
-        {12, {16}, Spinner(3)},      {13, {16}, Spinner(4)},       {14, {16, 32, 48}, DrawWarning},
+        {4, {16, 32, 48}, DrawApp}, {7, {16}, DrawCheck},   {8, {16}, DrawCross},
+        {9, {16}, Spinner(0)},      {10, {16}, Spinner(1)}, {11, {16}, Spinner(2)},
+        {12, {16}, Spinner(3)},     {13, {16}, Spinner(4)}, {14, {16, 32, 48}, DrawWarning},
         {15, {16}, DrawArrow},
     };
     bool ok = true;
     for (const Icon& icon : icons)
-        for (int size : icon.sizes) ok = Write(folder, icon.number, size, icon.paint) && ok;
+        for (int size : icon.sizes)
+            ok = Write(folder, icon.number, size, icon.paint) && ok;
     return ok ? 0 : 1;
 }
