@@ -1,5 +1,8 @@
 #include "platform/async_socket.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -121,6 +124,27 @@ TEST_F(AsyncSocketTest, NotificationsGoOnWhileAHandlerShowsAMessageBox) {
     ASSERT_TRUE(PumpUntil([&] { return busy.received.size() == 2; }, 2000));
     EXPECT_EQ(busySeenInBox, 1u);
     EXPECT_EQ(busy.received[1], "again");
+}
+
+// The same with a real box and its own loop, closed once the datagram is in.
+TEST_F(AsyncSocketTest, NotificationsReachTheLoopOfARealMessageBox) {
+    ProbeSocket probe;
+    ASSERT_TRUE(probe.Open());
+    bool receivedWhileOpen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (probe.received.empty()) {
+            sender.To(probe, "into the box");
+            return;
+        }
+        receivedWhileOpen = true;
+        box->accept();
+    });
+    watch.start(5);
+    AfxMessageBox("waiting");
+    EXPECT_TRUE(receivedWhileOpen);
 }
 
 // As a transfer does when its exchange ends.
