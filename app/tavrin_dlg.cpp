@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
+#include "transfer/xfer_socket.h"
 
 namespace {
 // The colours of the transfers list.
@@ -19,6 +20,8 @@ CTavrinDlg::CTavrinDlg(unsigned listenPort, const TavrinTiming& timing)
       m_TftpRoot(CurrentDirectory()),
       m_RetryInterval(timing.retryInterval),
       m_XferTimeout(timing.xferTimeout),
+      m_Retrier(std::make_unique<CRetrier>(this)),
+      m_ListenSocket(this),
       m_hIcon(LoadIcon(IDI_APP)),
       m_Request(std::make_shared<DownloadRequest>()),
       m_ProbeDirectory(ExecutableDirectory()),
@@ -52,11 +55,12 @@ int CTavrinDlg::OnCreate() {
 
 bool CTavrinDlg::OpenListenSocket() {
     if (!m_Listen) return false;
-    return m_ListenSocket.Create(m_ListenPort, SOCK_DGRAM, FD_READ | FD_WRITE | FD_CLOSE, nullptr);
+    return m_ListenSocket.SetListen(true);
 }
 
 bool CTavrinDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_Retrier->CreateWindow();
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
     SetUpImages();
@@ -130,7 +134,9 @@ void CTavrinDlg::OnClose() { OnExit(); }
 // One handler for three kinds of timers, told apart by id; at most one acts.
 void CTavrinDlg::OnTimer(UINT_PTR id) {
     if (id <= static_cast<UINT_PTR>(INT_MAX) && m_Transfers.count(static_cast<SOCKET>(id))) {
-        // A transfer's time-out: handled with the transfers.
+        CXferSocket* transfer = m_Transfers[static_cast<SOCKET>(id)];
+        Log(FormatText(LoadText(460, m_Language), transfer->m_FileName), NoImage);
+        transfer->Abort();
     } else if (id == m_DownloadTimer) {
         if (m_Request->resultCode.load() != -1) FinishDownload();
     } else if (id == m_AnimTimer && m_XferList.GetItemCount() > 0) {

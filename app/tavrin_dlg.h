@@ -13,6 +13,8 @@
 #include "platform/async_socket.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "tftp/listen_socket.h"
+#include "transfer/retrier.h"
 
 class CXferSocket;
 
@@ -55,9 +57,10 @@ public:
     int m_AnimFrame = 0;
     int m_RetryInterval;
     int m_XferTimeout;
+    std::unique_ptr<CRetrier> m_Retrier;
     std::map<SOCKET, CXferSocket*> m_Transfers;
     CImageList m_Images;
-    CAsyncSocket m_ListenSocket; // stands in for the listening socket
+    CListenSocket m_ListenSocket;
     CButton m_ExitButton;
     CButton m_DownloadButton;
     CStatic m_IntroText;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/socket.h>
 
 namespace {
 // The options an OACK carries, in the order it carries them.
@@ -116,25 +115,6 @@ void tftp::SetOptions(const OptionMap& options) {
 }
 
 void tftp::SetLength(uint16_t length) { m_Length = static_cast<uint16_t>(std::min<size_t>(length, m_Data.size())); }
-
-bool tftp::Receive(int socket, sockaddr_in& sender) {
-    socklen_t senderLength = sizeof sender;
-    std::memset(&sender, 0, sizeof sender);
-    const ssize_t n = recvfrom(socket, m_Data.data(), m_Data.size(), 0, reinterpret_cast<sockaddr*>(&sender),
-                               &senderLength);
-    if (n <= 0) {
-        m_Length = 0;
-        return false;
-    }
-    m_Length = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(n), m_Data.size()));
-    return true;
-}
-
-bool tftp::Send(int socket, const sockaddr_in& peer) const {
-    const ssize_t n = sendto(socket, m_Data.data(), m_Length, 0, reinterpret_cast<const sockaddr*>(&peer),
-                             sizeof peer);
-    return n == static_cast<ssize_t>(m_Length);
-}
 
 std::unique_ptr<tftp> MakeErrorPacket(uint16_t code, const std::string& cp1252Message) {
     // A NUL inside would end the message early on the wire, and the record's length

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CAsyncSocket;
+
 // Option name (lower case) to value (as received).
 using OptionMap = std::map<std::string, std::string>;
 
@@ -57,10 +59,10 @@ public:
     size_t Capacity() const { return m_Data.size(); }
 
     // One datagram from a socket into this record, with its sender; false if the
-    // receive failed or gave 0 bytes.
-    bool Receive(int socket, sockaddr_in& sender);
+    // receive failed or gave 0 bytes. (tftp_io.cpp: needs the window layer.)
+    bool Receive(CAsyncSocket& socket, sockaddr_in& sender);
     // m_Length bytes to `peer` in one datagram; true only if all were accepted.
-    bool Send(int socket, const sockaddr_in& peer) const;
+    bool Send(CAsyncSocket& socket, const sockaddr_in& peer) const;
 
     uint16_t m_Length = 0;
     std::vector<uint8_t> m_Data;
