@@ -55,9 +55,14 @@ void CfgConnection::End() {
 }
 
 void CfgConnection::Send(std::span<const uint8_t> bytes) {
+    // A gateway that sends without end and never reads our answers fills both
+    // socket buffers, and the send would then wait for ever: the watchdog counts
+    // the silence down while a send waits, as it does while a receive waits.
+    if (m_watchdog) m_watchdog->SetCountdown(static_cast<int32_t>(m_timeouts.silence.count()));
     // A failed send shows up as a failed receive or as silence; nothing to do here.
     // MSG_NOSIGNAL: a gateway that has hung up must not end the program.
     (void)::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (m_watchdog) m_watchdog->SetCountdown(0);
 }
 
 void CfgConnection::SendTelnetCommand(std::span<const uint8_t> bytes) {
