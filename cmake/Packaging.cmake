@@ -30,7 +30,15 @@ install(CODE "
   file(CREATE_LINK ../${TAVRIN_PRIVATE_DIR}/tavrin
        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tavrin\" SYMBOLIC)")
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/tavrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry starts the program through a launcher that gives it a folder
+# of its own; the entry names the launcher where this install puts it.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/tavrin-desktop DESTINATION ${TAVRIN_PRIVATE_DIR})
+install(CODE "
+  file(READ \"${CMAKE_SOURCE_DIR}/packaging/tavrin.desktop.in\" entry)
+  string(REPLACE @TAVRIN_LAUNCHER@ \"\${CMAKE_INSTALL_PREFIX}/${TAVRIN_PRIVATE_DIR}/tavrin-desktop\" entry \"\${entry}\")
+  set(applications \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  message(STATUS \"Installing: \${applications}/tavrin.desktop\")
+  file(WRITE \"\${applications}/tavrin.desktop\" \"\${entry}\")")
 foreach(size 16 32 48)
   install(FILES ${CMAKE_SOURCE_DIR}/res/icons/4_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tavrin.png)
@@ -47,10 +55,12 @@ set(CPACK_PACKAGE_NAME tavrin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tavrin developers <tavrin@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reload a home gateway's firmware over an Ethernet cable")
-set(CPACK_PACKAGE_DESCRIPTION "Tavrin logs into the gateway's telnet shell, reads its version, tells it
-to fetch its firmware and serves the file from its own TFTP server on UDP port 69, showing the progress
-in one window.")
+set(CPACK_PACKAGE_DESCRIPTION "Tavrin logs into the gateway's telnet shell, reads its version, tells
+it to fetch its firmware and serves the file from its own TFTP server on
+UDP port 69, showing the progress in one window.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The build keeps its debugging information; the package does not need it.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # setcap comes from libcap2-bin: the post-install step gives the program the

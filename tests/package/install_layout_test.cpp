@@ -85,13 +85,32 @@ TEST_F(InstalledLayout, PostInstallGrantsPortSixtyNineToTheProgramFileItself) {
     EXPECT_TRUE(fs::equivalent(installed, Usr("lib/tavrin/tavrin"))) << target;
 }
 
+std::string EntryValue(const std::string& entry, const std::string& key) {
+    const size_t at = entry.find("\n" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 2;
+    return entry.substr(start, entry.find('\n', start) - start);
+}
+
 TEST_F(InstalledLayout, DesktopEntryStartsTheProgramWithItsIcon) {
     const std::string entry = ReadFile(Usr("share/applications/tavrin.desktop"));
-    EXPECT_NE(entry.find("\nExec=tavrin\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nIcon=tavrin\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << entry;
+    EXPECT_EQ(EntryValue(entry, "Exec"), "/usr/lib/tavrin/tavrin-desktop");
+    EXPECT_EQ(EntryValue(entry, "Icon"), "tavrin");
+    EXPECT_EQ(EntryValue(entry, "Terminal"), "false");
     for (const char* size : {"16x16", "32x32", "48x48"})
         EXPECT_TRUE(fs::is_regular_file(Usr("share/icons/hicolor") / size / "apps/tavrin.png")) << size;
+}
+
+// The menu starts programs in the home folder, which Tavrin would then serve to
+// the network: the launcher gives it ~/Tavrin instead.
+TEST_F(InstalledLayout, MenuLauncherRunsTheProgramInAFolderOfItsOwn) {
+    const fs::path home = s_dest / "home";
+    fs::create_directories(home);
+    const CommandRun run =
+        RunCommand("HOME=" + home.string() + " " + Usr("lib/tavrin/tavrin-desktop").string() + " --version");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, std::string("tavrin ") + TAVRIN_PROJECT_VERSION + "\n");
+    EXPECT_TRUE(fs::is_directory(home / "Tavrin"));
 }
 
 TEST_F(InstalledLayout, ProgramManualAndChangelogCarryOneVersion) {
