@@ -19,7 +19,7 @@ cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   dpkg -P tavrin >/dev/null 2>&1 || true
   userdel -r "$user" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "${runtime:-}" "/tmp/runtime-$user"
 }
 trap cleanup EXIT
 fail() { say "FAILED: $*"; exit 1; }
@@ -51,8 +51,9 @@ for n in $(seq 90 99); do [ -e "/tmp/.X11-unix/X$n" ] || { display=$n; break; };
 Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp -ac >/dev/null 2>&1 &
 pids+=("$!")
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-runtime="$work/runtime"
-mkdir -m 700 "$runtime" && chown "$user" "$runtime"
+# The user's own runtime folder, outside $work, which only root may enter.
+runtime=$(mktemp -d)
+chown "$user" "$runtime"
 
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/tavrin.desktop)
 say "menu command: $command"
