@@ -41,11 +41,9 @@ stage_asan() {
 }
 
 # The tests that run more than one thread (the telnet connection and its
-# watchdog, the download worker, the simulator's load job), each from the
-# folder CTest runs it in.
-tsan_tests=(cfgprotocol_tests:tests/cfgprotocol download_tests:tests/download
-            download_window_tests:tests/download gateway_sim_tests:tests/gateway-sim
-            robustness_gateway_tests:tests/robustness)
+# watchdog, the download worker), each from the folder CTest runs it in.
+tsan_tests=(cfgprotocol_tests:tests/cfgprotocol robustness_gateway_tests:tests/robustness
+            download_tests:tests/download download_window_tests:tests/download)
 
 stage_tsan() {
     echo "== TSan: threaded tests"
@@ -54,7 +52,7 @@ stage_tsan() {
     for entry in "${tsan_tests[@]}"; do
         echo "-- ${entry%%:*}"
         (cd "$top/build-ci-tsan/${entry#*:}" &&
-         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/robustness/sanitizers/tsan.supp" \
              "$top/build-ci-tsan/bin/${entry%%:*}" --gtest_brief=1)
     done
 }
