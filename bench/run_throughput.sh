@@ -17,17 +17,20 @@ client=$build/bin/tftp_lockstep_client
 work=$(mktemp -d /tmp/tavrin-bench-XXXXXX)
 server_pid=""
 tftpd_pid=""
+holder_pid=""
 cleanup() {
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
-    [[ -n $tftpd_pid ]] && kill "$tftpd_pid" 2>/dev/null || true
+    for pid in $server_pid $tftpd_pid $holder_pid; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 tftpd=$(command -v in.tftpd || true)
 if [[ -z $tftpd ]]; then
-    (cd "$work" && apt-get download tftpd-hpa >/dev/null 2>&1 && dpkg -x tftpd-hpa_*.deb pkg)
+    # It needs libwrap, which a machine without tftpd-hpa may lack too.
+    (cd "$work" && apt-get download tftpd-hpa libwrap0 >/dev/null 2>&1 &&
+        for deb in ./*.deb; do dpkg -x "$deb" pkg; done)
     tftpd=$work/pkg/usr/sbin/in.tftpd
+    export LD_LIBRARY_PATH=$work/pkg/lib/x86_64-linux-gnu:$work/pkg/usr/lib/x86_64-linux-gnu${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 fi
 
 # in.tftpd drops to nobody: what it serves must be world-readable.
@@ -39,7 +42,8 @@ chmod 644 "$served/fw.bin"
 
 
 # Tavrin: its input stays open until the script ends.
-exec 3< <(sleep infinity)
+exec 3< <(exec sleep infinity 2>/dev/null)
+holder_pid=$!
 QT_QPA_PLATFORM=offscreen "$build/bin/tavrin_bench_server" "$served" <&3 >"$work/port" &
 server_pid=$!
 for _ in $(seq 50); do [[ -s $work/port ]] && break; sleep 0.1; done
@@ -70,6 +74,7 @@ measure() { # placement: free | pinned
             "${pin[@]}" "$client" "$tftpd_port" fw.bin "$size" >>"$work/h"
         done
         local t h
+        [[ -n ${VERBOSE:-} ]] && echo "  raw $1 $size: Tavrin $(tr "\n" " " <"$work/t")/ in.tftpd $(tr "\n" " " <"$work/h")"
         t=$(median <"$work/t")
         h=$(median <"$work/h")
         printf '%-7s %7s %12.1f %12.1f %8.2f\n' "$1" "$size" "$t" "$h" "$(awk -v t="$t" -v h="$h" 'BEGIN { print t / h }')"

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     // The completion box would wait for a click after every fetch.
     SetMessageBoxResponder([](const MessageBoxRequest&) { return IDOK; });
     CTavrinDlg dlg(argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0);
+    QApplication::setStyle(QStringLiteral("Fusion")); // as the program runs
     dlg.m_Language = 9;
     dlg.m_TftpRoot = argv[1];
     if (!dlg.Create()) return 1;

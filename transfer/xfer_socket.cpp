@@ -98,32 +98,53 @@ void CXferSocket::Deny(TftpError error) {
 
 void CXferSocket::Deny(FileCause cause) { Deny(ErrorForFileCause(cause)); }
 
+// Redrawing the row costs more than serving a block. At thousands of blocks a
+// second its numbers are redrawn when they mean something new to the eye: a new
+// row, a known size, another whole percent, or 1/25 s since they were drawn.
+bool CXferSocket::IsRowDue(bool newRow, int percent) {
+    constexpr auto kRowRefresh = std::chrono::milliseconds(40);
+    const auto now = std::chrono::steady_clock::now();
+    if (!newRow && percent == m_RowShownPercent && m_FileSize == m_RowShownSize && now - m_RowShownAt < kRowRefresh)
+        return false;
+    m_RowShownAt = now;
+    m_RowShownPercent = percent;
+    m_RowShownSize = m_FileSize;
+    return true;
+}
+
 void CXferSocket::UpdateList() {
     CListCtrl& list = m_Main->m_XferList;
     const auto data = reinterpret_cast<UINT_PTR>(this);
     int row = list.FindItemByData(data);
-    if (row < 0) {
+    const bool newRow = row < 0;
+    if (newRow) {
         row = list.InsertItem(0, m_FileName, CTavrinDlg::SpinnerImage);
         list.SetItemData(row, data);
     }
-    const std::string number = LoadText(300, m_Main->m_Language);
     const uint32_t done = GetBytesDone();
-    list.SetItemText(row, 0, m_FileName);
-    list.SetItemText(row, 1, AddressText(m_Peer));
-    list.SetItemText(row, 2, FormatText(number, done));
-    if (m_FileSize >= 0) list.SetItemText(row, 3, FormatText(number, static_cast<uint64_t>(m_FileSize)));
-    m_Main->SetWindowText("Tavrin (" + std::to_string(Percentage(done, m_FileSize)) + "%)");
+    const int percent = Percentage(done, m_FileSize);
+    if (IsRowDue(newRow, percent)) {
+        const std::string number = LoadText(300, m_Main->m_Language);
+        list.SetItemText(row, 0, m_FileName);
+        list.SetItemText(row, 1, AddressText(m_Peer));
+        list.SetItemText(row, 2, FormatText(number, done));
+        if (m_FileSize >= 0) list.SetItemText(row, 3, FormatText(number, static_cast<uint64_t>(m_FileSize)));
+    }
+    m_Main->SetWindowText("Tavrin (" + std::to_string(percent) + "%)");
 }
 
 void CXferSocket::KeepForRetry(const tftp* packet) { m_RetryPacket = packet ? tftp::Copy(*packet) : nullptr; }
 
+// Setting a timer that runs starts its period afresh: no need to stop it first,
+// which would cost a new timer object for every block.
 void CXferSocket::RestartTimers() {
     const auto id = static_cast<UINT_PTR>(m_hSocket);
     CRetrier* retrier = m_Main->m_Retrier.get();
-    retrier->KillTimer(id);
-    if (m_RetryPacket) retrier->SetTimer(id, TimerPeriod(static_cast<unsigned>(m_Main->m_RetryInterval)));
+    if (m_RetryPacket)
+        retrier->SetTimer(id, TimerPeriod(static_cast<unsigned>(m_Main->m_RetryInterval)));
+    else
+        retrier->KillTimer(id);
     if (m_Resending) return;
-    m_Main->KillTimer(id);
     m_Main->SetTimer(id, TimerPeriod(m_Timeout));
 }
 

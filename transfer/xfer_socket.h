@@ -2,6 +2,7 @@
 // One TFTP exchange with one peer, on a UDP socket of its own. The transfer owns
 // itself: it lives in the main window's m_Transfers under its socket handle
 // (also the id of its two timers) and ends only through Destroy.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -67,8 +68,16 @@ public:
     std::deque<std::unique_ptr<tftp>> m_Queue;
     OptionMap m_Options;
 
+private:
+    // What the row showed last, and when.
+    std::chrono::steady_clock::time_point m_RowShownAt{};
+    int m_RowShownPercent = -1;
+    int64_t m_RowShownSize = -1;
+
 protected:
     bool IsPeer(const sockaddr_in& address) const;
+    // Whether the row's numbers are worth redrawing now (see UpdateList).
+    bool IsRowDue(bool newRow, int percent);
     // Timer period of a number of seconds, capped at 60 of them.
     unsigned TimerPeriod(unsigned seconds) const;
 };

@@ -32,6 +32,24 @@ TEST_F(ListTest, RowShowsAcknowledgedBytesAndTitleThePercentage) {
     EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin");
 }
 
+TEST_F(ListTest, RowNumbersRedrawnAtMost25TimesASecondWithinOnePercent) {
+    MakeFile("fw.bin", Pattern(512 * 1000));
+    TestPeer peer;
+    peer.SendTo(m_Port, Rrq("fw.bin"));
+    ASSERT_TRUE(peer.Receive());
+    peer.Reply(Ack(1));
+    ASSERT_TRUE(peer.Receive());
+    EXPECT_EQ(Row(0)[2], "512"); // size newly known
+    peer.Reply(Ack(10));
+    ASSERT_TRUE(peer.Receive());
+    EXPECT_EQ(Row(0)[2], "5120"); // another percent
+    EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (1%)");
+    Pump(50);
+    peer.Reply(Ack(11));
+    ASSERT_TRUE(peer.Receive());
+    EXPECT_EQ(Row(0)[2], "5632"); // 1/25 s later
+}
+
 TEST_F(ListTest, TwoTransfersNewerOnTopTitleFollowsTheLastAck) {
     MakeFile("a.bin", Pattern(2000));
     MakeFile("b.bin", Pattern(4000));
@@ -64,10 +82,13 @@ TEST_F(ListTest, PercentageOfALargeFile) {
     ASSERT_TRUE(peer.Receive());
     peer.Reply(Oack({{"x-resume", "45000"}}));
     ASSERT_TRUE(peer.Receive());
-    peer.Reply(Ack(45001));
-    ASSERT_TRUE(peer.Receive());
-    EXPECT_EQ(Row(0), (std::vector<std::string>{"big.bin", "127.0.0.1", "46081024", "50000000"}));
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"big.bin", "127.0.0.1", "46080000", "50000000"}));
     EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (92%)");
+    Pump(50); // the row's numbers are redrawn at most 25 times a second within one percent
+    peer.Reply(Ack(48827));
+    ASSERT_TRUE(peer.Receive());
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"big.bin", "127.0.0.1", "49998848", "50000000"}));
+    EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (99%)");
 }
 
 TEST_F(ListTest, EmptyFileShowsNoDivisionByZero) {

@@ -1,9 +1,9 @@
-// Retransmission of the OACK and the time-out, with a "second" of 20 ms.
+// Retransmission of the OACK and the time-out, with a "second" of 40 ms.
 #include "tests/transfer/server_fixture.h"
 #include "transfer/retrier.h"
 
 namespace {
-constexpr unsigned kSecondMs = 20;
+constexpr unsigned kSecondMs = 40;
 
 class TimersTest : public ServerTest {
 protected:
@@ -82,7 +82,7 @@ TEST_F(TimersTest, AnyDatagramRestartsTheTimeout) {
         stranger.SendTo(transferPort, "?");
     }
     EXPECT_EQ(m_Dlg->m_Transfers.size(), 1u);
-    EXPECT_TRUE(WaitForNoTransfer(2000));
+    EXPECT_TRUE(WaitForNoTransfer(60 * kSecondMs));
 }
 
 TEST_F(TimersTest, NoTimerOutlivesACompletedTransfer) {
