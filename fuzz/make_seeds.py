@@ -96,3 +96,27 @@ write("profile_fuzz", "quoted_and_cased",
       b"\xef\xbb\xbf[routertype]\r\n  NAME = \"vund7710\" \r\n[TELNET]\r\nport=0x17\r\n"
       b"EnterKey=269\r\nIpAddress=1234567890123456789012345\r\n[Telnet]\r\nPort=99\r\n")
 write("profile_fuzz", "no_equals", b"[Telnet]\nPromptPattern\nLogin='root'\n;Password=x\n[MISC]\nTavrinV1=C:\\old\\tool.exe\n")
+
+
+# --- exchanges with the whole server ----------------------------------------
+# Datagrams, each as a 2-byte length and its bytes: the first goes to port 69,
+# the others to the transfer it starts.
+def exchange(*datagrams):
+    return b"".join(struct.pack(">H", len(d)) + d for d in datagrams)
+
+
+def ack(n):
+    return ACK + struct.pack(">H", n)
+
+
+write("tftp_server_fuzz", "plain_fetch", exchange(RRQ + z(b"fw.bin", b"octet"), *[ack(n) for n in range(1, 7)]))
+write("tftp_server_fuzz", "options_fetch",
+      exchange(RRQ + z(b"fw.bin", b"octet", b"blksize", b"1024", b"tsize", b"0"), *[ack(n) for n in range(0, 4)]))
+write("tftp_server_fuzz", "repeated_acks", exchange(RRQ + z(b"/fw.bin", b"octet"), ack(1), ack(1), ack(0), ack(5), ack(6)))
+write("tftp_server_fuzz", "peer_oack_resume",
+      exchange(RRQ + z(b"fw.bin", b"octet", b"tsize", b"0"), OACK + z(b"x-resume", b"2"), ack(3), ack(4)))
+write("tftp_server_fuzz", "peer_oack_refused", exchange(RRQ + z(b"fw.bin", b"octet", b"tsize", b"0"), OACK + z(b"blksize", b"0")))
+write("tftp_server_fuzz", "peer_error", exchange(RRQ + z(b"one.bin", b"octet"), ERROR + struct.pack(">H", 0) + z(b"stop")))
+write("tftp_server_fuzz", "empty_file", exchange(RRQ + z(b"empty.bin", b"octet"), ack(1)))
+write("tftp_server_fuzz", "refused_name", exchange(RRQ + z(b"../fw.bin", b"octet"), ack(0)))
+write("tftp_server_fuzz", "short_datagrams", exchange(RRQ + z(b"one.bin", b"octet"), b"", b"\x04", b"\x00\x04\x00", ack(1), ack(2)))

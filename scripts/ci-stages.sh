@@ -69,7 +69,8 @@ stage_fuzz() {
         target=$(basename "$seeds")
         mkdir -p "$work/$target"
         # New inputs go to the scratch folder; the kept seeds stay as they are.
-        (cd "$work" && "$top/build-ci-fuzz/bin/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+        (cd "$work" && LSAN_OPTIONS="suppressions=$top/fuzz/lsan.supp" \
+            "$top/build-ci-fuzz/bin/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
             -timeout=10 -rss_limit_mb=2048 "$work/$target" "$seeds" >"$work/$target.log" 2>&1) || rc=$?
         echo "-- $target: $(grep -h '^stat::number_of_executed_units' "$work/$target.log" | awk '{print $2}') runs"
         if [ "$rc" != 0 ]; then
