@@ -98,18 +98,33 @@ void CXferSocket::Deny(TftpError error) {
 
 void CXferSocket::Deny(FileCause cause) { Deny(ErrorForFileCause(cause)); }
 
+namespace {
+constexpr auto kRowRefresh = std::chrono::milliseconds(40);
+// Row timers carry the socket handle above the bits any handle can use.
+constexpr UINT_PTR kRowTimerBit = UINT_PTR{1} << 32;
+} // namespace
+
+UINT_PTR CXferSocket::RowTimerId() const { return kRowTimerBit | static_cast<UINT_PTR>(m_hSocket); }
+
 // Redrawing the row costs more than serving a block. At thousands of blocks a
-// second its numbers are redrawn when they mean something new to the eye: a new
-// row, a known size, another whole percent, or 1/25 s since they were drawn.
-bool CXferSocket::IsRowDue(bool newRow, int percent) {
-    constexpr auto kRowRefresh = std::chrono::milliseconds(40);
-    const auto now = std::chrono::steady_clock::now();
-    if (!newRow && percent == m_RowShownPercent && m_FileSize == m_RowShownSize && now - m_RowShownAt < kRowRefresh)
-        return false;
-    m_RowShownAt = now;
+// second its numbers are drawn at once when they mean something new to the eye
+// (a new row, a known size, another whole percent) and otherwise at most every
+// 1/25 s; numbers held back are drawn by a timer, so a row never stays behind.
+bool CXferSocket::IsRowDue(bool newRow, int percent) const {
+    return newRow || percent != m_RowShownPercent || m_FileSize != m_RowShownSize ||
+           std::chrono::steady_clock::now() - m_RowShownAt >= kRowRefresh;
+}
+
+void CXferSocket::DrawRow(int row, int percent) {
+    CListCtrl& list = m_Main->m_XferList;
+    const std::string number = LoadText(300, m_Main->m_Language);
+    list.SetItemText(row, 0, m_FileName);
+    list.SetItemText(row, 1, AddressText(m_Peer));
+    list.SetItemText(row, 2, FormatText(number, GetBytesDone()));
+    if (m_FileSize >= 0) list.SetItemText(row, 3, FormatText(number, static_cast<uint64_t>(m_FileSize)));
+    m_RowShownAt = std::chrono::steady_clock::now();
     m_RowShownPercent = percent;
     m_RowShownSize = m_FileSize;
-    return true;
 }
 
 void CXferSocket::UpdateList() {
@@ -121,16 +136,21 @@ void CXferSocket::UpdateList() {
         row = list.InsertItem(0, m_FileName, CTavrinDlg::SpinnerImage);
         list.SetItemData(row, data);
     }
-    const uint32_t done = GetBytesDone();
-    const int percent = Percentage(done, m_FileSize);
+    const int percent = Percentage(GetBytesDone(), m_FileSize);
     if (IsRowDue(newRow, percent)) {
-        const std::string number = LoadText(300, m_Main->m_Language);
-        list.SetItemText(row, 0, m_FileName);
-        list.SetItemText(row, 1, AddressText(m_Peer));
-        list.SetItemText(row, 2, FormatText(number, done));
-        if (m_FileSize >= 0) list.SetItemText(row, 3, FormatText(number, static_cast<uint64_t>(m_FileSize)));
+        DrawRow(row, percent);
+    } else if (!m_RowRedrawPending && m_hSocket != INVALID_SOCKET) {
+        m_RowRedrawPending = true;
+        m_Main->m_Retrier->SetTimer(RowTimerId(), static_cast<unsigned>(kRowRefresh.count()));
     }
     m_Main->SetWindowText("Tavrin (" + std::to_string(percent) + "%)");
+}
+
+void CXferSocket::RedrawRow() {
+    m_Main->m_Retrier->KillTimer(RowTimerId());
+    m_RowRedrawPending = false;
+    if (const int row = m_Main->m_XferList.FindItemByData(reinterpret_cast<UINT_PTR>(this)); row >= 0)
+        DrawRow(row, Percentage(GetBytesDone(), m_FileSize));
 }
 
 void CXferSocket::KeepForRetry(const tftp* packet) { m_RetryPacket = packet ? tftp::Copy(*packet) : nullptr; }
@@ -168,6 +188,7 @@ void CXferSocket::Destroy() {
         const auto id = static_cast<UINT_PTR>(m_hSocket);
         m_Main->KillTimer(id);
         m_Main->m_Retrier->KillTimer(id);
+        m_Main->m_Retrier->KillTimer(RowTimerId());
         if (auto it = m_Main->m_Transfers.find(m_hSocket); it != m_Main->m_Transfers.end() && it->second == this)
             m_Main->m_Transfers.erase(it);
     }

@@ -50,6 +50,10 @@ public:
     void Deny(TftpError error);
     void Deny(FileCause cause);
     void UpdateList();
+    // Draws the row's numbers held back by UpdateList (the retrier's row timer).
+    void RedrawRow();
+    // Id of that timer on the retrier, apart from the retransmission timer's.
+    UINT_PTR RowTimerId() const;
     void RestartTimers();
     void KeepForRetry(const tftp* packet);
     void Retry();
@@ -73,11 +77,13 @@ private:
     std::chrono::steady_clock::time_point m_RowShownAt{};
     int m_RowShownPercent = -1;
     int64_t m_RowShownSize = -1;
+    bool m_RowRedrawPending = false;
 
 protected:
     bool IsPeer(const sockaddr_in& address) const;
     // Whether the row's numbers are worth redrawing now (see UpdateList).
-    bool IsRowDue(bool newRow, int percent);
+    bool IsRowDue(bool newRow, int percent) const;
+    void DrawRow(int row, int percent);
     // Timer period of a number of seconds, capped at 60 of them.
     unsigned TimerPeriod(unsigned seconds) const;
 };

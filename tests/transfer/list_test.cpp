@@ -32,7 +32,7 @@ TEST_F(ListTest, RowShowsAcknowledgedBytesAndTitleThePercentage) {
     EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin");
 }
 
-TEST_F(ListTest, RowNumbersRedrawnAtMost25TimesASecondWithinOnePercent) {
+TEST_F(ListTest, RowNumbersNeverStayBehind) {
     MakeFile("fw.bin", Pattern(512 * 1000));
     TestPeer peer;
     peer.SendTo(m_Port, Rrq("fw.bin"));
@@ -44,10 +44,10 @@ TEST_F(ListTest, RowNumbersRedrawnAtMost25TimesASecondWithinOnePercent) {
     ASSERT_TRUE(peer.Receive());
     EXPECT_EQ(Row(0)[2], "5120"); // another percent
     EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (1%)");
-    Pump(50);
     peer.Reply(Ack(11));
     ASSERT_TRUE(peer.Receive());
-    EXPECT_EQ(Row(0)[2], "5632"); // 1/25 s later
+    Pump(100); // numbers held back are drawn all the same
+    EXPECT_EQ(Row(0)[2], "5632");
 }
 
 TEST_F(ListTest, TwoTransfersNewerOnTopTitleFollowsTheLastAck) {
@@ -84,9 +84,9 @@ TEST_F(ListTest, PercentageOfALargeFile) {
     ASSERT_TRUE(peer.Receive());
     EXPECT_EQ(Row(0), (std::vector<std::string>{"big.bin", "127.0.0.1", "46080000", "50000000"}));
     EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (92%)");
-    Pump(50); // the row's numbers are redrawn at most 25 times a second within one percent
     peer.Reply(Ack(48827));
     ASSERT_TRUE(peer.Receive());
+    Pump(100);
     EXPECT_EQ(Row(0), (std::vector<std::string>{"big.bin", "127.0.0.1", "49998848", "50000000"}));
     EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (99%)");
 }
@@ -105,5 +105,27 @@ TEST_F(ListTest, EmptyFileShowsNoDivisionByZero) {
     ASSERT_TRUE(peer.Receive());
     EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (0%)");
     EXPECT_EQ(Row(0)[3], "0");
+}
+} // namespace
+
+namespace {
+// The window grabbed in the middle of a transfer: row, spinner and byte counts.
+// TAVRIN_TRANSFER_PICTURE names where to keep the picture (docs/transfer.png).
+TEST_F(ListTest, WindowGrabbedMidTransferShowsTheRow) {
+    MakeFile("firmware.bin", Pattern(3 << 20));
+    TestPeer peer;
+    peer.SendTo(m_Port, Rrq("firmware.bin", {{"tsize", "0"}, {"blksize", "1428"}}));
+    ASSERT_TRUE(peer.Receive());
+    for (unsigned block = 0; block <= 900; ++block) {
+        peer.Reply(Ack(block));
+        ASSERT_TRUE(peer.Receive());
+    }
+    Pump(200); // the spinner turns meanwhile
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"firmware.bin", "127.0.0.1", "1285200", "3145728"}));
+    EXPECT_EQ(m_Dlg->GetWindowText(), "Tavrin (40%)");
+    const char* keep = std::getenv("TAVRIN_TRANSFER_PICTURE");
+    const std::string path = keep ? keep : (m_Dir / "transfer.png").string();
+    ASSERT_TRUE(m_Dlg->GrabToPng(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 } // namespace
