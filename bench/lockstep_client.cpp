@@ -54,7 +54,8 @@ Result FetchOnce(unsigned port, const std::string& file, unsigned blockSize) {
     int silences = 0;
     for (;;) {
         socklen_t len = sizeof peer;
-        const ssize_t n = recvfrom(fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&peer), &len);
+        const ssize_t n =
+            recvfrom(fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&peer), &len);
         if (n < 0) {
             if (++silences > 5) break;
             const sockaddr_in& to = toPeer ? peer : server;
@@ -63,7 +64,8 @@ Result FetchOnce(unsigned port, const std::string& file, unsigned blockSize) {
         }
         if (n < 4) continue;
         const unsigned opcode = static_cast<unsigned char>(buffer[1]);
-        const unsigned block = static_cast<unsigned char>(buffer[2]) << 8 | static_cast<unsigned char>(buffer[3]);
+        const unsigned block =
+            static_cast<unsigned char>(buffer[2]) << 8 | static_cast<unsigned char>(buffer[3]);
         toPeer = true;
         if (opcode == 6) {
             last = Ack(0);

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         if (read(STDIN_FILENO, &c, 1) <= 0) app.quit();
     });
     const int result = app.exec();
-    while (!dlg.m_Transfers.empty()) dlg.m_Transfers.begin()->second->Destroy();
+    while (!dlg.m_Transfers.empty())
+        dlg.m_Transfers.begin()->second->Destroy();
     dlg.DestroyWindow();
     return result;
 }

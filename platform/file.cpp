@@ -15,12 +15,12 @@ struct ErrnoCause {
 
 // What the user is told for each system error; anything not here is "other".
 constexpr ErrnoCause kErrnoCauses[] = {
-    {ENOENT, FileCause::NotFound},          {ENOTDIR, FileCause::NotFound},
-    {EACCES, FileCause::AccessDenied},      {EPERM, FileCause::AccessDenied},
-    {EISDIR, FileCause::AccessDenied},      {EROFS, FileCause::AccessDenied},
-    {EMLINK, FileCause::DirectoryFull},     {ETXTBSY, FileCause::SharingViolation},
-    {EBUSY, FileCause::SharingViolation},   {EWOULDBLOCK, FileCause::SharingViolation},
-    {ENOSPC, FileCause::DiskFull},          {EDQUOT, FileCause::DiskFull},
+    {ENOENT, FileCause::NotFound},        {ENOTDIR, FileCause::NotFound},
+    {EACCES, FileCause::AccessDenied},    {EPERM, FileCause::AccessDenied},
+    {EISDIR, FileCause::AccessDenied},    {EROFS, FileCause::AccessDenied},
+    {EMLINK, FileCause::DirectoryFull},   {ETXTBSY, FileCause::SharingViolation},
+    {EBUSY, FileCause::SharingViolation}, {EWOULDBLOCK, FileCause::SharingViolation},
+    {ENOSPC, FileCause::DiskFull},        {EDQUOT, FileCause::DiskFull},
 };
 } // namespace
 
@@ -36,7 +36,9 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+    Close();
+}
 
 FileCause CFile::OpenRead(const std::string& path) {
     Close();

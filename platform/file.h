@@ -23,7 +23,7 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 
 class CFile {
-public:
+  public:
     CFile() = default;
     ~CFile();
     CFile(const CFile&) = delete;
@@ -45,7 +45,7 @@ public:
     // end of the file). An offset past the end reads nothing and is no failure.
     FileCause ReadAt(uint64_t offset, void* buffer, size_t size, size_t& got) const;
 
-private:
+  private:
     int m_Fd = -1;
     int64_t m_Length = -1;
 };

@@ -7,7 +7,7 @@
 class CTavrinDlg;
 
 class CListenSocket : public CAsyncSocket {
-public:
+  public:
     explicit CListenSocket(CTavrinDlg* main) : m_Main(main) {}
 
     // Opens (on the window's m_ListenPort, every local address) or closes; true on success.
@@ -17,6 +17,6 @@ public:
     CTavrinDlg* m_Main;
     bool m_Listening = false;
 
-private:
+  private:
     bool HasTransferWith(const sockaddr_in& peer) const;
 };

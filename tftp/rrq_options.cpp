@@ -25,7 +25,9 @@ Negotiated NegotiateOptions(const OptionMap& request, int64_t fileSize, int32_t 
     return result;
 }
 
-bool IsFileTooBig(int64_t fileSize, int32_t blockSize) { return fileSize >= int64_t{65536} * blockSize; }
+bool IsFileTooBig(int64_t fileSize, int32_t blockSize) {
+    return fileSize >= int64_t{65536} * blockSize;
+}
 
 PeerOack ReadPeerOack(const OptionMap& oack, int32_t blockSize, uint32_t timeout) {
     PeerOack result{blockSize, timeout, 0, std::nullopt};

@@ -7,10 +7,14 @@ namespace {
 // The options an OACK carries, in the order it carries them.
 constexpr const char* kOackOrder[] = {"tsize", "blksize", "timeout"};
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 } // namespace
 
-std::unique_ptr<tftp> tftp::Allocate(uint16_t size) { return std::unique_ptr<tftp>(new tftp(size)); }
+std::unique_ptr<tftp> tftp::Allocate(uint16_t size) {
+    return std::unique_ptr<tftp>(new tftp(size));
+}
 
 std::unique_ptr<tftp> tftp::Copy(const tftp& packet) {
     std::unique_ptr<tftp> copy(new tftp(packet.m_Length));
@@ -53,14 +57,18 @@ std::string tftp::StringAt(size_t from) const {
     return std::string(begin, std::find(begin, end, 0));
 }
 
-std::string tftp::GetFileName() const { return SkipString(2) > m_Length ? std::string() : StringAt(2); }
+std::string tftp::GetFileName() const {
+    return SkipString(2) > m_Length ? std::string() : StringAt(2);
+}
 
 std::string tftp::GetMode() const {
     const size_t mode = SkipString(2);
     return mode > m_Length ? std::string() : StringAt(mode);
 }
 
-std::string tftp::GetErrorText() const { return SkipString(4) > m_Length ? std::string() : StringAt(4); }
+std::string tftp::GetErrorText() const {
+    return SkipString(4) > m_Length ? std::string() : StringAt(4);
+}
 
 void tftp::SetError(uint16_t code, const std::string& message) {
     SetBlock(code);
@@ -97,7 +105,8 @@ int tftp::GetOptions(OptionMap& options) const {
 size_t tftp::OackSize(const OptionMap& options) {
     size_t size = 2;
     for (const char* name : kOackOrder)
-        if (auto it = options.find(name); it != options.end()) size += it->first.size() + it->second.size() + 2;
+        if (auto it = options.find(name); it != options.end())
+            size += it->first.size() + it->second.size() + 2;
     return size;
 }
 
@@ -114,7 +123,9 @@ void tftp::SetOptions(const OptionMap& options) {
     }
 }
 
-void tftp::SetLength(uint16_t length) { m_Length = static_cast<uint16_t>(std::min<size_t>(length, m_Data.size())); }
+void tftp::SetLength(uint16_t length) {
+    m_Length = static_cast<uint16_t>(std::min<size_t>(length, m_Data.size()));
+}
 
 std::unique_ptr<tftp> MakeErrorPacket(uint16_t code, const std::string& cp1252Message) {
     // A NUL inside would end the message early on the wire, and the record's length

@@ -28,7 +28,7 @@ enum TftpOpcode : uint16_t {
 constexpr int32_t kMaxBlockSize = 65464;
 
 class tftp {
-public:
+  public:
     // Room for `size` bytes, m_Length = size, content zeroed.
     static std::unique_ptr<tftp> Allocate(uint16_t size);
     static std::unique_ptr<tftp> Copy(const tftp& packet);
@@ -67,7 +67,7 @@ public:
     uint16_t m_Length = 0;
     std::vector<uint8_t> m_Data;
 
-private:
+  private:
     explicit tftp(uint16_t size) : m_Length(size), m_Data(size) {}
     // Offset just past the NUL ending the string at `from`, or m_Length + 1 if none.
     size_t SkipString(size_t from) const;

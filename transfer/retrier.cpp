@@ -3,7 +3,9 @@
 #include "app/tavrin_dlg.h"
 #include "transfer/xfer_socket.h"
 
-bool CRetrier::CreateWindow() { return CreateHidden(m_Main, "Tavrin-Retrier"); }
+bool CRetrier::CreateWindow() {
+    return CreateHidden(m_Main, "Tavrin-Retrier");
+}
 
 void CRetrier::OnTimer(UINT_PTR id) {
     // A timer of a transfer that has ended finds nothing and does nothing.

@@ -8,7 +8,7 @@
 class CTavrinDlg;
 
 class CRetrier : public CWnd {
-public:
+  public:
     explicit CRetrier(CTavrinDlg* main) : m_Main(main) {}
     // The hidden child of the main window that receives the timers.
     bool CreateWindow();

@@ -64,7 +64,8 @@ void CRRQSocket::SendNextBlock() {
     // 64-bit, so that no block number can wrap the offset back into the file.
     const uint64_t offset = uint64_t{static_cast<uint32_t>(m_Block)} * static_cast<uint32_t>(m_BlockSize);
     size_t read = 0;
-    if (const FileCause cause = m_File.ReadAt(offset, packet->Bytes() + 4, static_cast<size_t>(m_BlockSize), read);
+    if (const FileCause cause =
+            m_File.ReadAt(offset, packet->Bytes() + 4, static_cast<size_t>(m_BlockSize), read);
         cause != FileCause::None) {
         Deny(cause);
         return;
@@ -79,7 +80,9 @@ void CRRQSocket::SendNextBlock() {
     }
 }
 
-uint32_t CRRQSocket::GetBytesDone() const { return BytesDone(m_Block, m_BlockSize, m_ShortCount); }
+uint32_t CRRQSocket::GetBytesDone() const {
+    return BytesDone(m_Block, m_BlockSize, m_ShortCount);
+}
 
 int CRRQSocket::OnTFTP(const tftp& packet) {
     // Every kind handled here carries a second word; a shorter datagram is no packet of ours.

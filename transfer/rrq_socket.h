@@ -4,8 +4,9 @@
 #include "transfer/xfer_socket.h"
 
 class CRRQSocket : public CXferSocket {
-public:
-    CRRQSocket(CTavrinDlg* main, const std::string& fileName, const std::string& mode, const sockaddr_in& peer);
+  public:
+    CRRQSocket(CTavrinDlg* main, const std::string& fileName, const std::string& mode,
+               const sockaddr_in& peer);
 
     // Opens the transfer's socket, registers it and queues its first packet (OACK,
     // DATA 1 or ERROR). False only if the socket cannot be made.
@@ -19,7 +20,7 @@ public:
     uint16_t m_ShortCount = 0;
     int32_t m_Block = 0;
 
-private:
+  private:
     int OnAck(uint16_t block);
     int OnError(const tftp& packet);
     int OnOack(const tftp& packet);

@@ -21,7 +21,8 @@ std::string AddressText(const sockaddr_in& address) {
 
 CXferSocket::CXferSocket(CTavrinDlg* main, const std::string& fileName, const std::string& mode,
                          const sockaddr_in& peer)
-    : m_Timeout(static_cast<uint32_t>(main->m_XferTimeout)), m_Mode(mode), m_FileName(fileName), m_Main(main) {
+    : m_Timeout(static_cast<uint32_t>(main->m_XferTimeout)), m_Mode(mode), m_FileName(fileName),
+      m_Main(main) {
     m_Peer.sin_family = AF_INET;
     m_Peer.sin_port = peer.sin_port;
     m_Peer.sin_addr = peer.sin_addr;
@@ -96,7 +97,9 @@ void CXferSocket::Deny(TftpError error) {
     m_State = stateDeny;
 }
 
-void CXferSocket::Deny(FileCause cause) { Deny(ErrorForFileCause(cause)); }
+void CXferSocket::Deny(FileCause cause) {
+    Deny(ErrorForFileCause(cause));
+}
 
 namespace {
 constexpr auto kRowRefresh = std::chrono::milliseconds(40);
@@ -104,7 +107,9 @@ constexpr auto kRowRefresh = std::chrono::milliseconds(40);
 constexpr UINT_PTR kRowTimerBit = UINT_PTR{1} << 32;
 } // namespace
 
-UINT_PTR CXferSocket::RowTimerId() const { return kRowTimerBit | static_cast<UINT_PTR>(m_hSocket); }
+UINT_PTR CXferSocket::RowTimerId() const {
+    return kRowTimerBit | static_cast<UINT_PTR>(m_hSocket);
+}
 
 // Redrawing the row costs more than serving a block. At thousands of blocks a
 // second its numbers are drawn at once when they mean something new to the eye
@@ -153,7 +158,9 @@ void CXferSocket::RedrawRow() {
         DrawRow(row, Percentage(GetBytesDone(), m_FileSize));
 }
 
-void CXferSocket::KeepForRetry(const tftp* packet) { m_RetryPacket = packet ? tftp::Copy(*packet) : nullptr; }
+void CXferSocket::KeepForRetry(const tftp* packet) {
+    m_RetryPacket = packet ? tftp::Copy(*packet) : nullptr;
+}
 
 // Setting a timer that runs starts its period afresh: no need to stop it first,
 // which would cost a new timer object for every block.
@@ -189,7 +196,8 @@ void CXferSocket::Destroy() {
         m_Main->KillTimer(id);
         m_Main->m_Retrier->KillTimer(id);
         m_Main->m_Retrier->KillTimer(RowTimerId());
-        if (auto it = m_Main->m_Transfers.find(m_hSocket); it != m_Main->m_Transfers.end() && it->second == this)
+        if (auto it = m_Main->m_Transfers.find(m_hSocket);
+            it != m_Main->m_Transfers.end() && it->second == this)
             m_Main->m_Transfers.erase(it);
     }
     if (const int row = m_Main->m_XferList.FindItemByData(reinterpret_cast<UINT_PTR>(this)); row >= 0)

@@ -25,8 +25,9 @@ enum XferState : int32_t {
 };
 
 class CXferSocket : public CAsyncSocket {
-public:
-    CXferSocket(CTavrinDlg* main, const std::string& fileName, const std::string& mode, const sockaddr_in& peer);
+  public:
+    CXferSocket(CTavrinDlg* main, const std::string& fileName, const std::string& mode,
+                const sockaddr_in& peer);
     ~CXferSocket() override;
 
     // Logs that the transfer was given up, then Destroy.
@@ -72,14 +73,14 @@ public:
     std::deque<std::unique_ptr<tftp>> m_Queue;
     OptionMap m_Options;
 
-private:
+  private:
     // What the row showed last, and when.
     std::chrono::steady_clock::time_point m_RowShownAt{};
     int m_RowShownPercent = -1;
     int64_t m_RowShownSize = -1;
     bool m_RowRedrawPending = false;
 
-protected:
+  protected:
     bool IsPeer(const sockaddr_in& address) const;
     // Whether the row's numbers are worth redrawing now (see UpdateList).
     bool IsRowDue(bool newRow, int percent) const;

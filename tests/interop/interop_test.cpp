@@ -22,14 +22,18 @@ struct Fetch {
 
 std::string Name(Client client) {
     switch (client) {
-    case Client::Curl: return "curl";
-    case Client::Atftp: return "atftp";
-    case Client::TftpHpa: return "tftp_hpa";
+    case Client::Curl:
+        return "curl";
+    case Client::Atftp:
+        return "atftp";
+    case Client::TftpHpa:
+        return "tftp_hpa";
     }
     return "";
 }
 
-std::vector<std::string> CommandLine(const Fetch& f, unsigned port, const std::string& name, const std::string& out) {
+std::vector<std::string> CommandLine(const Fetch& f, unsigned port, const std::string& name,
+                                     const std::string& out) {
     const std::string portText = std::to_string(port);
     const std::string size = std::to_string(f.blockSize);
     switch (f.client) {
@@ -37,8 +41,10 @@ std::vector<std::string> CommandLine(const Fetch& f, unsigned port, const std::s
         std::vector<std::string> args{"curl", "-sS", "-o", out, "tftp://127.0.0.1:" + portText + "/" + name};
         // curl takes "tsize" 0 in an OACK for an error, so it cannot fetch an empty
         // file from a server that answers its options; it fetches one without them.
-        if (f.fileSize == 0) args.push_back("--tftp-no-options");
-        else if (f.blockSize) args.insert(args.end(), {"--tftp-blksize", size});
+        if (f.fileSize == 0)
+            args.push_back("--tftp-no-options");
+        else if (f.blockSize)
+            args.insert(args.end(), {"--tftp-blksize", size});
         return args;
     }
     case Client::Atftp: {
@@ -57,7 +63,8 @@ std::vector<std::string> CommandLine(const Fetch& f, unsigned port, const std::s
 // had to be stopped.
 int RunClient(const std::vector<std::string>& args, const std::string& transcript) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -69,7 +76,8 @@ int RunClient(const std::vector<std::string>& args, const std::string& transcrip
     if (spawned != 0) return -1;
     int status = 0;
     bool reaped = false;
-    const bool ended = PumpUntil([&] { return reaped = reaped || waitpid(pid, &status, WNOHANG) == pid; }, 120000);
+    const bool ended =
+        PumpUntil([&] { return reaped = reaped || waitpid(pid, &status, WNOHANG) == pid; }, 120000);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -107,13 +115,16 @@ std::vector<Fetch> Matrix() {
         for (size_t size : sizes)
             if (size > 0 || blockSize == 0) fetches.push_back({Client::Curl, blockSize, size});
     for (unsigned blockSize : {0u, 1428u, 8192u, 65464u})
-        for (size_t size : sizes) fetches.push_back({Client::Atftp, blockSize, size});
-    for (size_t size : sizes) fetches.push_back({Client::TftpHpa, 0, size});
+        for (size_t size : sizes)
+            fetches.push_back({Client::Atftp, blockSize, size});
+    for (size_t size : sizes)
+        fetches.push_back({Client::TftpHpa, 0, size});
     // Past 65535 blocks the final block goes out as number 0. At block size 512
     // that is 32 MiB; larger blocks would need files of hundreds of MiB, so each
     // client rolls over at 512 only.
     const size_t rollover = 65535 * 512 + 100;
-    for (Client client : {Client::Curl, Client::Atftp, Client::TftpHpa}) fetches.push_back({client, 0, rollover});
+    for (Client client : {Client::Curl, Client::Atftp, Client::TftpHpa})
+        fetches.push_back({client, 0, rollover});
     return fetches;
 }
 

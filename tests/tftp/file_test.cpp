@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 class FileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tavrin-file-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -37,10 +37,10 @@ TEST(FileCauses, ErrnoToCauseToTftpError) {
         TftpError sent;
     };
     const Row rows[] = {
-        {ENOENT, FileCause::NotFound, {1, 580}},          {ENOTDIR, FileCause::NotFound, {1, 580}},
-        {EACCES, FileCause::AccessDenied, {2, 570}},      {EISDIR, FileCause::AccessDenied, {2, 570}},
-        {EMLINK, FileCause::DirectoryFull, {3, 590}},     {EWOULDBLOCK, FileCause::SharingViolation, {2, 600}},
-        {ENOSPC, FileCause::DiskFull, {3, 610}},          {EIO, FileCause::Other, {0, 620}},
+        {ENOENT, FileCause::NotFound, {1, 580}},      {ENOTDIR, FileCause::NotFound, {1, 580}},
+        {EACCES, FileCause::AccessDenied, {2, 570}},  {EISDIR, FileCause::AccessDenied, {2, 570}},
+        {EMLINK, FileCause::DirectoryFull, {3, 590}}, {EWOULDBLOCK, FileCause::SharingViolation, {2, 600}},
+        {ENOSPC, FileCause::DiskFull, {3, 610}},      {EIO, FileCause::Other, {0, 620}},
         {EMFILE, FileCause::Other, {0, 620}},
     };
     for (const Row& row : rows) {

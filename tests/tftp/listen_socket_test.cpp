@@ -6,7 +6,7 @@ using namespace std::string_literals;
 
 namespace {
 class ListenTest : public ServerTest {
-protected:
+  protected:
     size_t CountLog(const std::string& line) const {
         const auto lines = Log();
         return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));

@@ -8,12 +8,23 @@
 namespace {
 TEST(OptionNumber, ReadsLikeA32BitStrtol) {
     const std::pair<const char*, int32_t> rows[] = {
-        {"1024", 1024},       {"  \t+42x", 42},          {"-1", -1},          {"", 0},
-        {"abc", 0},           {"-", 0},                  {" - 5", 0},         {"007", 7},
-        {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"99999999999999999999", 2147483647},
-        {"-2147483648", INT32_MIN}, {"-99999999999999999999", INT32_MIN}, {"12 34", 12},
+        {"1024", 1024},
+        {"  \t+42x", 42},
+        {"-1", -1},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {" - 5", 0},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"99999999999999999999", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
+        {"12 34", 12},
     };
-    for (const auto& [text, value] : rows) EXPECT_EQ(ReadOptionNumber(text), value) << '"' << text << '"';
+    for (const auto& [text, value] : rows)
+        EXPECT_EQ(ReadOptionNumber(text), value) << '"' << text << '"';
 }
 
 struct NegotiationCase {
@@ -39,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NegotiationCase{"none", {}, 512, 30, {}},
         NegotiationCase{"unknown only", {{"windowsize", "8"}, {"x-resume", "3"}}, 512, 30, {}},
-        NegotiationCase{"blksize and tsize", {{"blksize", "1024"}, {"tsize", "0"}}, 1024, 30,
+        NegotiationCase{"blksize and tsize",
+                        {{"blksize", "1024"}, {"tsize", "0"}},
+                        1024,
+                        30,
                         {{"blksize", "1024"}, {"tsize", "5000"}}},
         NegotiationCase{"tsize any value", {{"tsize", "123"}}, 512, 30, {{"tsize", "5000"}}},
         NegotiationCase{"blksize zero", {{"blksize", "0"}}, 512, 30, {}},
@@ -49,11 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         NegotiationCase{"blksize largest", {{"blksize", "65464"}}, 65464, 30, {{"blksize", "65464"}}},
         NegotiationCase{"blksize blanks", {{"blksize", " 1428 "}}, 1428, 30, {{"blksize", "1428"}}},
         NegotiationCase{"timeout", {{"timeout", "5"}}, 512, 5, {{"timeout", "5"}}},
-        NegotiationCase{"timeout negative", {{"timeout", "-1"}}, 512, 4294967295u, {{"timeout", "4294967295"}}},
+        NegotiationCase{
+            "timeout negative", {{"timeout", "-1"}}, 512, 4294967295u, {{"timeout", "4294967295"}}},
         NegotiationCase{"timeout zero", {{"timeout", "0"}}, 512, 30, {}}),
     [](const auto& test) {
         std::string name = test.param.what;
-        for (char& ch : name) if (ch == ' ') ch = '_';
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
         return name;
     });
 

@@ -11,7 +11,9 @@ std::unique_ptr<tftp> Packet(const std::string& bytes) {
     return p;
 }
 
-std::string Wire(const tftp& p) { return std::string(reinterpret_cast<const char*>(p.Bytes()), p.m_Length); }
+std::string Wire(const tftp& p) {
+    return std::string(reinterpret_cast<const char*>(p.Bytes()), p.m_Length);
+}
 
 using namespace std::string_literals;
 
@@ -39,24 +41,47 @@ const OptionMap kUntouched{{"old", "kept"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequestRead,
-    ::testing::Values(
-        RequestCase{"capitals", "\0\1fw.bin\0octet\0BLKSIZE\0" "1024\0TSize\0AbC\0"s, "fw.bin", "octet", 2,
-                    {{"blksize", "1024"}, {"tsize", "AbC"}}},
-        RequestCase{"repeated", "\0\1f\0octet\0blksize\0" "1024\0blksize\0" "2048\0"s, "f", "octet", 2,
-                    {{"blksize", "2048"}}},
-        RequestCase{"no options", "\0\1f\0octet\0"s, "f", "octet", 0, {}},
-        RequestCase{"mode unterminated", "\0\1f\0oct"s, "f", "oct", 0, kUntouched},
-        RequestCase{"no NUL at all", "\0\1fw.bin"s, "", "", 0, kUntouched},
-        RequestCase{"name without value", "\0\1f\0octet\0blksize"s, "f", "octet", 1, {{"blksize", ""}}},
-        RequestCase{"value unterminated", "\0\1f\0octet\0timeout\0" "5"s, "f", "octet", 1, {{"timeout", "5"}}},
-        RequestCase{"opcode only", "\0\1"s, "", "", 0, kUntouched},
-        RequestCase{"one byte", "\1"s, "", "", 0, {}},
-        RequestCase{"empty name", "\0\1\0octet\0"s, "", "octet", 0, {}},
-        RequestCase{"unknown option", "\0\1f\0netascii\0windowsize\0" "8\0"s, "f", "netascii", 1,
-                    {{"windowsize", "8"}}}),
+    ::testing::Values(RequestCase{"capitals",
+                                  "\0\1fw.bin\0octet\0BLKSIZE\0"
+                                  "1024\0TSize\0AbC\0"s,
+                                  "fw.bin",
+                                  "octet",
+                                  2,
+                                  {{"blksize", "1024"}, {"tsize", "AbC"}}},
+                      RequestCase{"repeated",
+                                  "\0\1f\0octet\0blksize\0"
+                                  "1024\0blksize\0"
+                                  "2048\0"s,
+                                  "f",
+                                  "octet",
+                                  2,
+                                  {{"blksize", "2048"}}},
+                      RequestCase{"no options", "\0\1f\0octet\0"s, "f", "octet", 0, {}},
+                      RequestCase{"mode unterminated", "\0\1f\0oct"s, "f", "oct", 0, kUntouched},
+                      RequestCase{"no NUL at all", "\0\1fw.bin"s, "", "", 0, kUntouched},
+                      RequestCase{
+                          "name without value", "\0\1f\0octet\0blksize"s, "f", "octet", 1, {{"blksize", ""}}},
+                      RequestCase{"value unterminated",
+                                  "\0\1f\0octet\0timeout\0"
+                                  "5"s,
+                                  "f",
+                                  "octet",
+                                  1,
+                                  {{"timeout", "5"}}},
+                      RequestCase{"opcode only", "\0\1"s, "", "", 0, kUntouched},
+                      RequestCase{"one byte", "\1"s, "", "", 0, {}},
+                      RequestCase{"empty name", "\0\1\0octet\0"s, "", "octet", 0, {}},
+                      RequestCase{"unknown option",
+                                  "\0\1f\0netascii\0windowsize\0"
+                                  "8\0"s,
+                                  "f",
+                                  "netascii",
+                                  1,
+                                  {{"windowsize", "8"}}}),
     [](const auto& test) {
         std::string name = test.param.what;
-        for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
 
@@ -78,7 +103,10 @@ TEST(PacketRead, ErrorText) {
 
 TEST(PacketRead, OackOptionsStartAfterTheOpcode) {
     OptionMap options{{"old", "x"}};
-    EXPECT_EQ(Packet("\0\6X-Resume\0" "40\0"s)->GetOptions(options), 1);
+    EXPECT_EQ(Packet("\0\6X-Resume\0"
+                     "40\0"s)
+                  ->GetOptions(options),
+              1);
     EXPECT_EQ(options, (OptionMap{{"x-resume", "40"}}));
     EXPECT_EQ(Packet("\0\6"s)->GetOptions(options), 0);
     EXPECT_TRUE(options.empty());
@@ -95,9 +123,14 @@ TEST(PacketWrite, ErrorIsCodeMessageAndNul) {
 TEST(PacketWrite, OackInFixedOrderWithoutOtherNames) {
     auto p = MakeOackPacket({{"blksize", "1024"}, {"tsize", "1000"}});
     EXPECT_EQ(p->m_Length, 26);
-    EXPECT_EQ(Wire(*p), "\0\6tsize\0" "1000\0blksize\0" "1024\0"s);
+    EXPECT_EQ(Wire(*p), "\0\6tsize\0"
+                        "1000\0blksize\0"
+                        "1024\0"s);
     auto all = MakeOackPacket({{"timeout", "5"}, {"x-resume", "3"}, {"blksize", "8"}, {"tsize", "0"}});
-    EXPECT_EQ(Wire(*all), "\0\6tsize\0" "0\0blksize\0" "8\0timeout\0" "5\0"s);
+    EXPECT_EQ(Wire(*all), "\0\6tsize\0"
+                          "0\0blksize\0"
+                          "8\0timeout\0"
+                          "5\0"s);
 }
 
 TEST(PacketWrite, SizesAndCopy) {

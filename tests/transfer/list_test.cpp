@@ -3,10 +3,11 @@
 
 namespace {
 class ListTest : public ServerTest {
-protected:
+  protected:
     std::vector<std::string> Row(int row) const {
         std::vector<std::string> columns;
-        for (int c = 0; c < 4; ++c) columns.push_back(m_Dlg->m_XferList.GetItemText(row, c));
+        for (int c = 0; c < 4; ++c)
+            columns.push_back(m_Dlg->m_XferList.GetItemText(row, c));
         return columns;
     }
 };

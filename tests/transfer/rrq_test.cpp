@@ -87,8 +87,11 @@ TEST_F(RrqTest, OptionsAcknowledgedThenBlocksOfTheNegotiatedSize) {
     const std::string bytes = Pattern(5000);
     MakeFile("fw.bin", bytes);
     TestPeer peer;
-    const Fetched got = LockStepFetch(peer, m_Port, Rrq("/fw.bin", {{"blksize", "1024"}, {"tsize", "0"}}), 1024);
-    EXPECT_EQ(got.oack, "\0\6tsize\0" "5000\0blksize\0" "1024\0"s);
+    const Fetched got =
+        LockStepFetch(peer, m_Port, Rrq("/fw.bin", {{"blksize", "1024"}, {"tsize", "0"}}), 1024);
+    EXPECT_EQ(got.oack, "\0\6tsize\0"
+                        "5000\0blksize\0"
+                        "1024\0"s);
     EXPECT_EQ(got.blockSizes, (std::vector<size_t>{1024, 1024, 1024, 1024, 904}));
     EXPECT_EQ(got.content, bytes);
     EXPECT_TRUE(WaitForNoTransfer());
@@ -107,10 +110,10 @@ TEST_F(RrqTest, RepeatedAcksResendTheFollowingBlockReadAfresh) {
     MakeFile("fw.bin", bytes);
     TestPeer peer;
     peer.SendTo(m_Port, Rrq("fw.bin", {{"tsize", "0"}}));
-    ASSERT_TRUE(peer.Receive());                   // OACK
+    ASSERT_TRUE(peer.Receive()); // OACK
     peer.Reply(Ack(0));
     EXPECT_EQ(peer.Receive(), Data(1, bytes.substr(0, 512)));
-    peer.Reply(Ack(0));                            // its ACK of the OACK again
+    peer.Reply(Ack(0)); // its ACK of the OACK again
     EXPECT_EQ(peer.Receive(), Data(1, bytes.substr(0, 512)));
     peer.Reply(Ack(1));
     EXPECT_EQ(peer.Receive(), Data(2, bytes.substr(512, 512)));
@@ -118,7 +121,7 @@ TEST_F(RrqTest, RepeatedAcksResendTheFollowingBlockReadAfresh) {
     EXPECT_EQ(peer.Receive(), Data(2, bytes.substr(512, 512)));
     peer.Reply(Ack(2));
     EXPECT_EQ(peer.Receive(), Data(3, bytes.substr(1024)));
-    peer.Reply(Ack(1));                            // old ACK while the last block is out
+    peer.Reply(Ack(1)); // old ACK while the last block is out
     EXPECT_EQ(peer.Receive(), Data(2, bytes.substr(512, 512)));
     peer.Reply(Ack(2));
     EXPECT_EQ(peer.Receive(), Data(3, bytes.substr(1024)));

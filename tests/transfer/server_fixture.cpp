@@ -22,7 +22,9 @@ TestPeer::TestPeer() {
     EXPECT_EQ(bind(m_Fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
 }
 
-TestPeer::~TestPeer() { close(m_Fd); }
+TestPeer::~TestPeer() {
+    close(m_Fd);
+}
 
 unsigned TestPeer::Port() const {
     sockaddr_in local{};
@@ -52,7 +54,8 @@ std::optional<std::string> TestPeer::Receive(unsigned timeoutMs) {
     for (;;) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t n = recvfrom(m_Fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t n =
+            recvfrom(m_Fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n >= 0) {
             m_LastFrom = ntohs(from.sin_port);
             return buffer.substr(0, static_cast<size_t>(n));
@@ -69,7 +72,8 @@ std::string Word(unsigned value) {
 
 std::string Pairs(const std::vector<std::pair<std::string, std::string>>& options) {
     std::string out;
-    for (const auto& [name, value] : options) out += name + '\0' + value + '\0';
+    for (const auto& [name, value] : options)
+        out += name + '\0' + value + '\0';
     return out;
 }
 } // namespace
@@ -77,9 +81,15 @@ std::string Pairs(const std::vector<std::pair<std::string, std::string>>& option
 std::string Rrq(const std::string& name, const std::vector<std::pair<std::string, std::string>>& options) {
     return Word(1) + name + '\0' + "octet" + '\0' + Pairs(options);
 }
-std::string Ack(unsigned block) { return Word(4) + Word(block); }
-std::string Data(unsigned block, const std::string& bytes) { return Word(3) + Word(block) + bytes; }
-std::string Error(unsigned code, const std::string& message) { return Word(5) + Word(code) + message + '\0'; }
+std::string Ack(unsigned block) {
+    return Word(4) + Word(block);
+}
+std::string Data(unsigned block, const std::string& bytes) {
+    return Word(3) + Word(block) + bytes;
+}
+std::string Error(unsigned code, const std::string& message) {
+    return Word(5) + Word(code) + message + '\0';
+}
 std::string Oack(const std::vector<std::pair<std::string, std::string>>& options) {
     return Word(6) + Pairs(options);
 }
@@ -153,7 +163,9 @@ bool ServerTest::WaitForNoTransfer(unsigned timeoutMs) {
     return PumpUntil([this] { return m_Dlg->m_Transfers.empty(); }, timeoutMs);
 }
 
-void ServerTest::Pump(unsigned ms) { PumpEvents(ms); }
+void ServerTest::Pump(unsigned ms) {
+    PumpEvents(ms);
+}
 
 Fetched LockStepFetch(TestPeer& peer, unsigned port, const std::string& request, size_t blockSize) {
     Fetched got;
@@ -185,5 +197,6 @@ Fetched LockStepFetch(TestPeer& peer, unsigned port, const std::string& request,
 }
 
 void ServerTest::DestroyAll() {
-    while (!m_Dlg->m_Transfers.empty()) m_Dlg->m_Transfers.begin()->second->Destroy();
+    while (!m_Dlg->m_Transfers.empty())
+        m_Dlg->m_Transfers.begin()->second->Destroy();
 }

@@ -18,7 +18,7 @@
 
 // A TFTP client socket on 127.0.0.1 that the test drives datagram by datagram.
 class TestPeer {
-public:
+  public:
     TestPeer();
     ~TestPeer();
     TestPeer(const TestPeer&) = delete;
@@ -32,13 +32,14 @@ public:
     unsigned LastFrom() const { return m_LastFrom; }
     unsigned Port() const;
 
-private:
+  private:
     int m_Fd = -1;
     unsigned m_LastFrom = 0;
 };
 
 // Wire forms of the packets a client sends.
-std::string Rrq(const std::string& name, const std::vector<std::pair<std::string, std::string>>& options = {});
+std::string Rrq(const std::string& name,
+                const std::vector<std::pair<std::string, std::string>>& options = {});
 std::string Ack(unsigned block);
 std::string Data(unsigned block, const std::string& bytes);
 std::string Error(unsigned code, const std::string& message);
@@ -48,7 +49,7 @@ std::string Oack(const std::vector<std::pair<std::string, std::string>>& options
 std::string Pattern(size_t size, unsigned seed = 1);
 
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     explicit ServerTest(unsigned secondMs = 1000) : m_SecondMs(secondMs) {}
     void SetUp() override;
     void TearDown() override;
@@ -73,9 +74,9 @@ protected:
 struct Fetched {
     std::optional<std::string> oack; // the server's OACK, if it sent one
     std::optional<std::string> error;
-    std::vector<size_t> blockSizes;  // data bytes of each DATA block, in order
+    std::vector<size_t> blockSizes; // data bytes of each DATA block, in order
     std::string content;
-    bool numberedInOrder = true;     // every block carried the previous number + 1 (mod 65536)
+    bool numberedInOrder = true; // every block carried the previous number + 1 (mod 65536)
 };
 
 // Requests a file and acknowledges every block as it comes, as a plain client does.

@@ -6,7 +6,7 @@ namespace {
 constexpr unsigned kSecondMs = 40;
 
 class TimersTest : public ServerTest {
-protected:
+  protected:
     TimersTest() : ServerTest(kSecondMs) {}
     SOCKET OnlyTransfer() const {
         return m_Dlg->m_Transfers.size() == 1 ? m_Dlg->m_Transfers.begin()->first : INVALID_SOCKET;
@@ -33,8 +33,9 @@ TEST_F(TimersTest, UnansweredOackIsResentEvery10sThenAbortedAt30s) {
     EXPECT_GE(resent, 2);
     EXPECT_LE(resent, 3);
     const auto log = Log();
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-              (std::vector<std::string>{"Transmission of fw.bin is timed out", "Transfer of fw.bin was aborted"}));
+    EXPECT_EQ(
+        std::vector<std::string>(log.end() - 2, log.end()),
+        (std::vector<std::string>{"Transmission of fw.bin is timed out", "Transfer of fw.bin was aborted"}));
     EXPECT_EQ(m_Dlg->m_XferList.GetItemCount(), 0);
     EXPECT_FALSE(m_Dlg->HasTimer(id));
     EXPECT_FALSE(m_Dlg->m_Retrier->HasTimer(id));
