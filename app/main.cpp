@@ -7,6 +7,7 @@
 
 #include "app/tavrin_app.h"
 #include "tavrin_version.h"
+#include "platform/qt/event_dispatcher.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ bool AnswersInformationRequest(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (AnswersInformationRequest(argc, argv)) return 0;
+    UseUnixEventDispatcher();
     QApplication qtApp(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     // The program ends when its window's modal run returns, not before.

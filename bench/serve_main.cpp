@@ -11,6 +11,7 @@
 #include "app/tavrin_dlg.h"
 #include "platform/message_box.h"
 #include "transfer/xfer_socket.h"
+#include "platform/qt/event_dispatcher.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseUnixEventDispatcher();
     QApplication app(argc, argv);
     // The completion box would wait for a click after every fetch.
     SetMessageBoxResponder([](const MessageBoxRequest&) { return IDOK; });

@@ -5,7 +5,7 @@ include(GoogleTest)
 
 # Tests of window code share a main that brings up the Qt application offscreen.
 add_library(tavrin_gui_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/gui_test_main.cpp)
-target_link_libraries(tavrin_gui_test_main PUBLIC Qt6::Widgets GTest::gtest)
+target_link_libraries(tavrin_gui_test_main PUBLIC tavrin_gui Qt6::Widgets GTest::gtest)
 
 # tavrin_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [LABELS l ...])
 function(tavrin_add_test)

@@ -55,7 +55,8 @@ struct AsyncSocketImpl {
 
     void Select(long events) {
         selected = events;
-        if (readNotifier) readNotifier->setEnabled((events & FD_READ) && !inReceive);
+        // While OnReceive runs, reading comes back when it returns (see Readable).
+        if (readNotifier && (!inReceive || !(events & FD_READ))) readNotifier->setEnabled((events & FD_READ) != 0);
         // Asking for FD_WRITE means one OnSend as soon as the socket can send.
         if (writeNotifier) writeNotifier->setEnabled((events & FD_WRITE) != 0);
     }
@@ -65,7 +66,13 @@ struct AsyncSocketImpl {
     }
 
     void Readable() {
-        if (readNotifier) readNotifier->setEnabled(false);
+        // Reached again only from a nested loop inside our own OnReceive (a
+        // message box): reading pauses until the handler returns. Switching the
+        // notifier off around every receive instead costs system calls per datagram.
+        if (inReceive) {
+            if (readNotifier) readNotifier->setEnabled(false);
+            return;
+        }
         std::weak_ptr<bool> token = alive;
         inReceive = true;
         owner->OnReceive(0);
