@@ -19,15 +19,15 @@ std::string LoadText(unsigned id, unsigned language) {
 namespace {
 
 // One conversion of a format: "%-08lu" gives flags "-0", width "8", length "l", conversion 'u'.
-struct Spec {
+struct Directive {
     std::string flagsWidthPrecision;
     std::string length;
     char conversion = 0;
 };
 
 // Reads the conversion after the '%' at format[pos]; pos ends after it.
-Spec ParseSpec(const std::string& format, size_t& pos) {
-    Spec spec;
+Directive ParseDirective(const std::string& format, size_t& pos) {
+    Directive directive;
     ++pos;
     const size_t start = pos;
     while (pos < format.size() && std::string("-+ #0").find(format[pos]) != std::string::npos)
@@ -35,16 +35,16 @@ Spec ParseSpec(const std::string& format, size_t& pos) {
     while (pos < format.size() &&
            (std::isdigit(static_cast<unsigned char>(format[pos])) || format[pos] == '.'))
         ++pos;
-    spec.flagsWidthPrecision = format.substr(start, pos - start);
+    directive.flagsWidthPrecision = format.substr(start, pos - start);
     while (pos < format.size() && std::string("hlLqjzt").find(format[pos]) != std::string::npos)
-        spec.length += format[pos++];
-    if (pos < format.size()) spec.conversion = format[pos++];
-    return spec;
+        directive.length += format[pos++];
+    if (pos < format.size()) directive.conversion = format[pos++];
+    return directive;
 }
 
-std::string Printf(const std::string& spec, auto value) {
+std::string Printf(const std::string& directive, auto value) {
     char buffer[128];
-    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     return n < 0 ? "" : std::string(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
 }
 
@@ -61,16 +61,16 @@ std::string AsText(const FormatArg& arg) {
 }
 
 // %u is 32 bits as on Windows; %lu keeps the whole value (byte counts).
-bool Wide(const Spec& spec) {
-    return spec.length == "ll" || spec.length == "l";
+bool Wide(const Directive& directive) {
+    return directive.length == "ll" || directive.length == "l";
 }
 
-std::string Convert(const Spec& spec, const FormatArg& arg) {
-    const std::string head = "%" + spec.flagsWidthPrecision;
-    switch (spec.conversion) {
+std::string Convert(const Directive& directive, const FormatArg& arg) {
+    const std::string head = "%" + directive.flagsWidthPrecision;
+    switch (directive.conversion) {
     case 's': {
         const std::string text = AsText(arg);
-        if (spec.flagsWidthPrecision.empty()) return text;
+        if (directive.flagsWidthPrecision.empty()) return text;
         std::string out(text.size() + 256, '\0');
         const int n = std::snprintf(out.data(), out.size(), (head + "s").c_str(), text.c_str());
         return n < 0 ? text : out.substr(0, std::min(static_cast<size_t>(n), out.size() - 1));
@@ -78,7 +78,7 @@ std::string Convert(const Spec& spec, const FormatArg& arg) {
     case 'd':
     case 'i': {
         const std::uint64_t v = AsUnsigned(arg);
-        const long long value = spec.length == "ll" ? static_cast<long long>(v)
+        const long long value = directive.length == "ll" ? static_cast<long long>(v)
                                                     : static_cast<long long>(static_cast<std::int32_t>(v));
         return Printf(head + "lld", value);
     }
@@ -87,8 +87,8 @@ std::string Convert(const Spec& spec, const FormatArg& arg) {
     case 'X':
     case 'o': {
         const std::uint64_t v = AsUnsigned(arg);
-        const unsigned long long value = Wide(spec) ? v : static_cast<std::uint32_t>(v);
-        return Printf(head + "ll" + spec.conversion, value);
+        const unsigned long long value = Wide(directive) ? v : static_cast<std::uint32_t>(v);
+        return Printf(head + "ll" + directive.conversion, value);
     }
     case 'c':
         return std::string(1, static_cast<char>(AsUnsigned(arg)));
@@ -109,14 +109,14 @@ std::string FormatTextArgs(const std::string& format, const std::vector<FormatAr
             continue;
         }
         const size_t start = pos;
-        const Spec spec = ParseSpec(format, pos);
-        if (spec.conversion == '%') {
+        const Directive directive = ParseDirective(format, pos);
+        if (directive.conversion == '%') {
             out += '%';
-        } else if (std::string("sdiuxXoc").find(spec.conversion) == std::string::npos ||
-                   spec.conversion == 0) {
+        } else if (std::string("sdiuxXoc").find(directive.conversion) == std::string::npos ||
+                   directive.conversion == 0) {
             out += format.substr(start, pos - start); // not ours to interpret (%n, %p...): kept as written
         } else if (next < args.size()) {
-            out += Convert(spec, args[next++]);
+            out += Convert(directive, args[next++]);
         }
     }
     return out;
