@@ -20,10 +20,8 @@ bool CListenSocket::SetListen(bool listen) {
 }
 
 bool CListenSocket::HasTransferWith(const sockaddr_in& peer) const {
-    return std::any_of(m_Main->m_Transfers.begin(), m_Main->m_Transfers.end(), [&](const auto& entry) {
-        const sockaddr_in& other = entry.second->m_Peer;
-        return other.sin_addr.s_addr == peer.sin_addr.s_addr && other.sin_port == peer.sin_port;
-    });
+    return std::any_of(m_Main->m_Transfers.begin(), m_Main->m_Transfers.end(),
+                       [&](const auto& entry) { return entry.second->IsPeer(peer); });
 }
 
 void CListenSocket::OnReceive(int errorCode) {
@@ -31,11 +29,9 @@ void CListenSocket::OnReceive(int errorCode) {
         m_Main->LogText(560, CTavrinDlg::NoImage);
         return;
     }
-    unsigned long waiting = 0;
-    if (!BytesWaiting(waiting)) waiting = 0;
-    auto packet = tftp::Allocate(static_cast<uint16_t>(std::min<unsigned long>(waiting, 0xFFFF)));
     sockaddr_in sender{};
-    if (!packet->Receive(*this, sender)) {
+    const auto packet = tftp::ReceiveWaiting(*this, sender);
+    if (!packet) {
         m_Main->LogText(340, CTavrinDlg::NoImage);
         return;
     }

@@ -16,6 +16,14 @@ bool tftp::Receive(CAsyncSocket& socket, sockaddr_in& sender) {
     return true;
 }
 
+std::unique_ptr<tftp> tftp::ReceiveWaiting(CAsyncSocket& socket, sockaddr_in& sender) {
+    unsigned long waiting = 0;
+    if (!socket.BytesWaiting(waiting)) waiting = 0;
+    auto packet = Allocate(static_cast<uint16_t>(std::min<unsigned long>(waiting, 0xFFFF)));
+    if (!packet->Receive(socket, sender)) return nullptr;
+    return packet;
+}
+
 bool tftp::Send(CAsyncSocket& socket, const sockaddr_in& peer) const {
     return socket.SendTo(m_Data.data(), m_Length, peer) == m_Length;
 }

@@ -61,6 +61,9 @@ class tftp {
     // One datagram from a socket into this record, with its sender; false if the
     // receive failed or gave 0 bytes. (tftp_io.cpp: needs the window layer.)
     bool Receive(CAsyncSocket& socket, sockaddr_in& sender);
+    // The datagram waiting on a socket, in a record made exactly as large as the
+    // socket reports; null (and nothing kept) if receiving failed or gave 0 bytes.
+    static std::unique_ptr<tftp> ReceiveWaiting(CAsyncSocket& socket, sockaddr_in& sender);
     // m_Length bytes to `peer` in one datagram; true only if all were accepted.
     bool Send(CAsyncSocket& socket, const sockaddr_in& peer) const;
 

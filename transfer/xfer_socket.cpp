@@ -58,11 +58,9 @@ void CXferSocket::OnReceive(int errorCode) {
         m_Main->LogText(380, CTavrinDlg::NoImage);
         return;
     }
-    unsigned long waiting = 0;
-    if (!BytesWaiting(waiting)) waiting = 0;
-    auto packet = tftp::Allocate(static_cast<uint16_t>(std::min<unsigned long>(waiting, 0xFFFF)));
     sockaddr_in sender{};
-    if (!packet->Receive(*this, sender)) {
+    auto packet = tftp::ReceiveWaiting(*this, sender);
+    if (!packet) {
         m_Main->LogText(400, CTavrinDlg::NoImage);
         return;
     }

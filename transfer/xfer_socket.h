@@ -80,8 +80,11 @@ class CXferSocket : public CAsyncSocket {
     int64_t m_RowShownSize = -1;
     bool m_RowRedrawPending = false;
 
-  protected:
+  public:
+    // Whether a datagram's sender is this transfer's peer: same address and port.
     bool IsPeer(const sockaddr_in& address) const;
+
+  protected:
     // Whether the row's numbers are worth redrawing now (see UpdateList).
     bool IsRowDue(bool newRow, int percent) const;
     void DrawRow(int row, int percent);
