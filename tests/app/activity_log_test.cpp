@@ -1,10 +1,19 @@
+#include <cctype>
 #include <gtest/gtest.h>
-#include <regex>
 
 #include "app/tavrin_dlg.h"
 #include "app_fixture.h"
 
 namespace {
+
+// "HH:MM:SS : " holding a real time of day. (No std::regex: GCC 12 warns inside it.)
+bool HasTimePrefix(const std::string& line) {
+    if (line.size() < 11 || line[2] != ':' || line[5] != ':' || line.compare(8, 3, " : ") != 0) return false;
+    for (const size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+        if (!std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+    const auto number = [&](size_t at) { return (line[at] - '0') * 10 + (line[at + 1] - '0'); };
+    return number(0) < 24 && number(3) < 60 && number(6) < 60;
+}
 
 class ActivityLogTest : public ::testing::Test {
   protected:
@@ -20,7 +29,6 @@ class ActivityLogTest : public ::testing::Test {
 };
 
 TEST_F(ActivityLogTest, EachLineIsTheLocalTimeThenTheTextAsGiven) {
-    const std::regex prefix("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9] : ");
     struct Case {
         std::string text;
         int image;
@@ -33,7 +41,7 @@ TEST_F(ActivityLogTest, EachLineIsTheLocalTimeThenTheTextAsGiven) {
     for (const Case& c : cases) {
         dlg.Log(c.text, c.image);
         const std::string line = Line(Last());
-        EXPECT_TRUE(std::regex_search(line, prefix)) << line;
+        EXPECT_TRUE(HasTimePrefix(line)) << line;
         EXPECT_EQ(line.substr(11), c.text);
         EXPECT_EQ(dlg.m_LogList.GetItemImage(Last()), c.image);
     }
