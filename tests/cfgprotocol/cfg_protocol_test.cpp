@@ -167,17 +167,9 @@ TEST_F(CfgProtocolTest, UnusableAddressesFailWithoutAConnection) {
 }
 
 TEST_F(CfgProtocolTest, RefusedConnectionFails) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe); // nothing listens there now
     std::string version;
     EXPECT_EQ(
-        CfgProtocol(kFast).QueryVersion("", Ini(IniText("127.0.0.1", ntohs(address.sin_port))), version),
+        CfgProtocol(kFast).QueryVersion("", Ini(IniText("127.0.0.1", FreeLoopbackPort())), version),
         CfgResult::ConnectFailed);
 }
 

@@ -1,8 +1,11 @@
 #include "test_support.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 std::string Bytes(std::initializer_list<int> values) {
@@ -61,4 +64,16 @@ void RecordingLink::SendTelnetCommand(std::span<const uint8_t> bytes) {
 void RecordingLink::SendLine(std::span<const uint8_t> bytes, std::span<const uint8_t> traced) {
     lines.push_back(AsString(bytes));
     tracedLines.push_back(AsString(traced));
+}
+
+int FreeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
 }

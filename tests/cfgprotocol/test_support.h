@@ -38,6 +38,9 @@ class ScopedEnv {
 
 std::string ReadFile(const std::filesystem::path& path);
 
+// A TCP port of 127.0.0.1 that nothing listens on (it was free a moment ago).
+int FreeLoopbackPort();
+
 class RecordingLink : public CfgLink {
   public:
     void SendTelnetCommand(std::span<const uint8_t> bytes) override;
